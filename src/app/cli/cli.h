@@ -1,0 +1,9 @@
+#pragma once
+
+#include <QStringList>
+#include <QTextStream>
+
+// mivora-cli: the command-line companion. args excludes the program name.
+// Exit codes: 0 done, 1 the library could not be read or written, 2 wrong usage or
+// an invalid link.
+int runCli(const QStringList &args, QTextStream &in, QTextStream &out, QTextStream &err);

@@ -1,0 +1,1 @@
+#include "app/cli/cli_links.h"

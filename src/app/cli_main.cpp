@@ -1,0 +1,22 @@
+#include "app/cli/cli.h"
+
+#include <QCoreApplication>
+
+#include <cstdio>
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    // The same support folder as the desktop program.
+    QCoreApplication::setOrganizationName(QStringLiteral("Mivora"));
+    QCoreApplication::setApplicationName(QStringLiteral("Mivora"));
+    QStringList args = QCoreApplication::arguments();
+    args.removeFirst();
+    QTextStream in(stdin);
+    QTextStream out(stdout);
+    QTextStream err(stderr);
+    const int code = runCli(args, in, out, err);
+    out.flush();
+    err.flush();
+    return code;
+}

@@ -1,0 +1,45 @@
+#include "app/app_services.h"
+#include "core/l10n.h"
+#include "ui/services.h"
+
+#include <QDirIterator>
+#include <QFontDatabase>
+#include <QGuiApplication>
+#include <QQmlApplicationEngine>
+#include <QQuickStyle>
+#include <QtQml/QQmlExtensionPlugin>
+
+Q_IMPORT_QML_PLUGIN(MivoraPlugin)
+
+int main(int argc, char *argv[])
+{
+    QGuiApplication app(argc, argv);
+    QCoreApplication::setOrganizationName(QStringLiteral("Mivora"));
+    QCoreApplication::setApplicationName(QStringLiteral("Mivora"));
+    QGuiApplication::setApplicationDisplayName(QStringLiteral("Mivora"));
+    QQuickStyle::setStyle(QStringLiteral("Basic"));
+    for (QDirIterator it(QStringLiteral(":/fonts")); it.hasNext();)
+        QFontDatabase::addApplicationFont(it.next());
+    QGuiApplication::setFont(QFont(QStringLiteral("Inter")));
+
+    QStringList args = QCoreApplication::arguments();
+    args.removeFirst();
+    const std::unique_ptr<AppServices> services = AppServices::start(args);
+    QObject::connect(&app, &QCoreApplication::aboutToQuit, services->library.get(),
+                     [&services] { services->library->flush(); });
+
+    QQmlApplicationEngine engine;
+    Services::install(services.get());
+    // Texts re-read their translation whenever the language changes, without a restart.
+    QString language = L10n::code();
+    QObject::connect(services->prefs.get(), &Prefs::prefsChanged, &engine, [&engine, &language] {
+        if (L10n::code() != language) {
+            language = L10n::code();
+            engine.retranslate();
+        }
+    });
+    engine.load(QUrl(QStringLiteral("qrc:/Mivora/Main.qml")));
+    if (engine.rootObjects().isEmpty())
+        return 1;
+    return app.exec();
+}

@@ -1,0 +1,620 @@
+#include "core/link_parser.h"
+
+#include "core/link_parser_hosts.h"
+
+#include <QRegularExpression>
+#include <QSet>
+
+#include <algorithm>
+#include <vector>
+
+namespace {
+
+// Characters that chat apps and editors slip into links without showing them.
+bool isInvisible(char16_t c)
+{
+    return (c >= 0x200B && c <= 0x200F) || c == 0x2060 || c == 0xFEFF || c == 0x00AD;
+}
+
+// The text without invisible characters, and with lone surrogates replaced so
+// that the patterns can skip their own UTF-16 check (and not fail on the whole
+// text because of one broken character). Returns false when nothing changes.
+bool cleaned(QStringView text, bool dropInvisible, QString &out)
+{
+    const qsizetype n = text.size();
+    qsizetype i = 0;
+    for (; i < n; ++i) {
+        const char16_t c = text[i].unicode();
+        if (dropInvisible && isInvisible(c))
+            break;
+        if (QChar::isHighSurrogate(c) && i + 1 < n && QChar::isLowSurrogate(text[i + 1].unicode())) {
+            ++i;
+            continue;
+        }
+        if (QChar::isSurrogate(c))
+            break;
+    }
+    if (i == n)
+        return false;
+    out.reserve(n);
+    out.append(text.first(i));
+    for (; i < n; ++i) {
+        const char16_t c = text[i].unicode();
+        if (dropInvisible && isInvisible(c))
+            continue;
+        if (QChar::isHighSurrogate(c) && i + 1 < n && QChar::isLowSurrogate(text[i + 1].unicode())) {
+            out.append(text[i]);
+            out.append(text[++i]);
+            continue;
+        }
+        out.append(QChar::isSurrogate(c) ? QChar(QChar::ReplacementCharacter) : text[i]);
+    }
+    return true;
+}
+
+// Characters that end a link in text: whitespace, angle brackets, quotes,
+// guillemets and brackets.
+#define MIVORA_URL_STOP                                                                            \
+    "\\x{9}-\\x{D}\\x{20}\\x{85}\\x{A0}\\x{1680}\\x{2000}-\\x{200A}\\x{2028}\\x{2029}\\x{202F}"    \
+    "\\x{205F}\\x{3000}<>\"'\\x{AB}\\x{BB}\\x{201C}\\x{201D}\\x{2018}\\x{2019}()\\[\\]{}"
+
+const QRegularExpression &schemePattern()
+{
+    static const QRegularExpression re = [] {
+        QRegularExpression r(QStringLiteral("https?://[^" MIVORA_URL_STOP "]+"),
+                             QRegularExpression::CaseInsensitiveOption);
+        r.optimize();
+        return r;
+    }();
+    return re;
+}
+
+const QRegularExpression &barePattern()
+{
+    static const QRegularExpression re = [] {
+        QStringList hosts;
+        for (const auto &h : LinkHosts::bareLinkHosts) {
+            if (h.isEmpty())
+                hosts << QStringLiteral("pinterest\\.[a-z.]+");
+            else
+                hosts << QRegularExpression::escape(h);
+        }
+        QRegularExpression r(QStringLiteral("(?<![A-Za-z0-9_@/.])(?:www\\.|m\\.)?(?:") +
+                                 hosts.join(u'|') + QStringLiteral(")/[^" MIVORA_URL_STOP "]*"),
+                             QRegularExpression::CaseInsensitiveOption);
+        r.optimize();
+        return r;
+    }();
+    return re;
+}
+
+const QRegularExpression &hashtagPattern()
+{
+    static const QRegularExpression re = [] {
+        QRegularExpression r(QStringLiteral("[#\\x{FF03}]([\\p{L}\\p{N}_]+)"),
+                             QRegularExpression::UseUnicodePropertiesOption);
+        r.optimize();
+        return r;
+    }();
+    return re;
+}
+
+const QRegularExpression &timecodePattern()
+{
+    static const QRegularExpression re = [] {
+        QRegularExpression r(QStringLiteral("(?<![0-9:])(?:[0-9]{1,2}:)?[0-9]{1,2}:[0-9]{2}(?![0-9:])"));
+        r.optimize();
+        return r;
+    }();
+    return re;
+}
+
+bool isTrailingPunctuation(QChar c)
+{
+    static constexpr char16_t set[] = u".,;:!?\u2026\u00BB\u201D\u2019)]}>'\"";
+    return std::char_traits<char16_t>::find(set, std::size(set) - 1, c.unicode()) != nullptr;
+}
+
+QString percentDecode(QStringView text)
+{
+    if (!text.contains(u'%') && !text.contains(u'+'))
+        return text.toString();
+    QByteArray bytes = text.toUtf8();
+    bytes.replace('+', ' ');
+    return QUrl::fromPercentEncoding(bytes);
+}
+
+bool isUnreserved(char c)
+{
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' ||
+           c == '.' || c == '_' || c == '~';
+}
+
+template <std::size_t N>
+bool isOneOf(QStringView s, const std::array<QLatin1String, N> &set)
+{
+    return std::any_of(set.begin(), set.end(), [&](QLatin1String v) { return s == v; });
+}
+
+// Keys that only say where a link was shared from.
+constexpr std::array<QLatin1String, 37> trackingKeys{{
+    QLatin1String("si"),
+    QLatin1String("feature"),
+    QLatin1String("igsh"),
+    QLatin1String("igshid"),
+    QLatin1String("fbclid"),
+    QLatin1String("gclid"),
+    QLatin1String("yclid"),
+    QLatin1String("mc_cid"),
+    QLatin1String("mc_eid"),
+    QLatin1String("ref"),
+    QLatin1String("ref_src"),
+    QLatin1String("ref_url"),
+    QLatin1String("share_id"),
+    QLatin1String("share_app_id"),
+    QLatin1String("sender_device"),
+    QLatin1String("sender_web_id"),
+    QLatin1String("is_from_webapp"),
+    QLatin1String("web_id"),
+    QLatin1String("u_code"),
+    QLatin1String("preview_pb"),
+    QLatin1String("checksum"),
+    QLatin1String("sec_user_id"),
+    QLatin1String("timestamp"),
+    QLatin1String("utm_id"),
+    QLatin1String("rdt"),
+    QLatin1String("mibextid"),
+    QLatin1String("xmt"),
+    QLatin1String("from"),
+    QLatin1String("pp"),
+    QLatin1String("embeds_referring_euri"),
+    QLatin1String("source_ve_path"),
+    QLatin1String("ab_channel"),
+    QLatin1String("context"),
+    QLatin1String("app"),
+    QLatin1String("is_copy_url"),
+    QLatin1String("share_source"),
+    QLatin1String("social_sharing"),
+}};
+
+// YouTube keys that still mean something: the video, where to start, the playlist.
+constexpr std::array<QLatin1String, 5> youTubeKeptKeys{{
+    QLatin1String("v"),
+    QLatin1String("t"),
+    QLatin1String("list"),
+    QLatin1String("index"),
+    QLatin1String("start"),
+}};
+
+constexpr std::array<QLatin1String, 4> youTubeWatchMarkers{{
+    QLatin1String("embed"),
+    QLatin1String("v"),
+    QLatin1String("e"),
+    QLatin1String("watch"),
+}};
+
+} // namespace
+
+// ---- QueryMap ----
+
+QueryMap QueryMap::parse(QStringView encodedQuery)
+{
+    QueryMap map;
+    if (encodedQuery.isEmpty())
+        return map;
+    for (QStringView piece : encodedQuery.tokenize(u'&')) {
+        // An empty piece ("a=1&&b=2", a trailing "&") carries no key at all.
+        if (piece.isEmpty())
+            continue;
+        const qsizetype eq = piece.indexOf(u'=');
+        if (eq == 0)
+            continue;
+        const QString key = percentDecode(eq < 0 ? piece : piece.first(eq));
+        const QString value = eq < 0 ? QString() : percentDecode(piece.sliced(eq + 1));
+        map.set(key, value);
+    }
+    return map;
+}
+
+QueryMap QueryMap::of(const QUrl &uri)
+{
+    return parse(uri.query(QUrl::FullyEncoded));
+}
+
+QString QueryMap::encodeComponent(QStringView text)
+{
+    static const char hex[] = "0123456789ABCDEF";
+    const QByteArray bytes = text.toUtf8();
+    QString out;
+    out.reserve(bytes.size());
+    for (const char c : bytes) {
+        if (isUnreserved(c)) {
+            out += QLatin1Char(c);
+        } else if (c == ' ') {
+            out += u'+';
+        } else {
+            const auto b = uchar(c);
+            out += u'%';
+            out += QLatin1Char(hex[b >> 4]);
+            out += QLatin1Char(hex[b & 0xF]);
+        }
+    }
+    return out;
+}
+
+QString QueryMap::encoded() const
+{
+    QString out;
+    for (const auto &[key, value] : m_entries) {
+        if (!out.isEmpty())
+            out += u'&';
+        out += encodeComponent(key);
+        out += u'=';
+        out += encodeComponent(value);
+    }
+    return out;
+}
+
+qsizetype QueryMap::indexOf(QAnyStringView key) const
+{
+    for (qsizetype i = 0; i < m_entries.size(); ++i) {
+        if (QAnyStringView::equal(m_entries[i].first, key))
+            return i;
+    }
+    return -1;
+}
+
+std::optional<QString> QueryMap::value(QAnyStringView key) const
+{
+    const qsizetype i = indexOf(key);
+    if (i < 0)
+        return std::nullopt;
+    return m_entries[i].second;
+}
+
+void QueryMap::set(const QString &key, const QString &value)
+{
+    const qsizetype i = indexOf(key);
+    if (i >= 0)
+        m_entries[i].second = value;
+    else
+        m_entries.append({key, value});
+}
+
+void QueryMap::remove(QAnyStringView key)
+{
+    const qsizetype i = indexOf(key);
+    if (i >= 0)
+        m_entries.removeAt(i);
+}
+
+// ---- Finding links in text ----
+
+QList<QUrl> LinkParser::urls(QStringView text)
+{
+    QString owned;
+    const QStringView clean = cleaned(text, true, owned) ? QStringView(owned) : text;
+    if (!clean.contains(u'.'))
+        return {};
+
+    struct Span {
+        qsizetype start;
+        qsizetype end;
+    };
+    std::vector<Span> spans;
+    const auto collect = [&](const QRegularExpression &re) {
+        auto it = re.globalMatch(clean, 0, QRegularExpression::NormalMatch,
+                                 QRegularExpression::DontCheckSubjectStringMatchOption);
+        while (it.hasNext()) {
+            const auto m = it.next();
+            spans.push_back({m.capturedStart(), m.capturedEnd()});
+        }
+    };
+    // A link with a scheme always holds "://"; skip that scan when there is none.
+    if (clean.contains(QLatin1String("://")))
+        collect(schemePattern());
+    collect(barePattern());
+    std::stable_sort(spans.begin(), spans.end(), [](const Span &a, const Span &b) {
+        if (a.start != b.start)
+            return a.start < b.start;
+        return a.end - a.start > b.end - b.start;
+    });
+
+    QList<QUrl> result;
+    QSet<QString> seen;
+    qsizetype runningEnd = 0;
+    for (const Span &s : spans) {
+        if (s.start < runningEnd)
+            continue;
+        runningEnd = s.end;
+        auto uri = _makeUri(clean.sliced(s.start, s.end - s.start));
+        if (!uri)
+            continue;
+        QString form = uri->toString(QUrl::FullyEncoded);
+        if (seen.contains(form))
+            continue;
+        seen.insert(std::move(form));
+        result.append(std::move(*uri));
+    }
+    return result;
+}
+
+std::optional<QUrl> LinkParser::firstUrl(QStringView text)
+{
+    const QList<QUrl> found = urls(text);
+    if (found.isEmpty())
+        return std::nullopt;
+    for (const QUrl &uri : found) {
+        if (identify(uri) || needsResolution(uri))
+            return uri;
+    }
+    return found.first();
+}
+
+std::optional<QUrl> LinkParser::_makeUri(QStringView piece)
+{
+    piece = piece.trimmed();
+    while (!piece.isEmpty() && isTrailingPunctuation(piece.back()))
+        piece.chop(1);
+    if (piece.isEmpty())
+        return std::nullopt;
+    QString text = piece.startsWith(QLatin1String("http"), Qt::CaseInsensitive)
+                       ? piece.toString()
+                       : QStringLiteral("https://") + piece.toString();
+    QUrl uri(text, QUrl::TolerantMode);
+    if (!uri.isValid())
+        return std::nullopt;
+    const QString host = uri.host(QUrl::FullyEncoded);
+    if (host.isEmpty() || !host.contains(u'.'))
+        return std::nullopt;
+    const QString scheme = uri.scheme();
+    if (scheme != QLatin1String("http") && scheme != QLatin1String("https"))
+        return std::nullopt;
+    return uri;
+}
+
+// ---- Preparing a link: canonical host, unwrapped redirects ----
+
+QString LinkParser::_canonicalHost(const QString &host)
+{
+    for (const auto &alias : LinkHosts::canonicalHosts) {
+        if (host == alias.from)
+            return alias.to;
+    }
+    return host;
+}
+
+std::optional<QUrl> LinkParser::_wrappedTarget(const QUrl &uri)
+{
+    const QString host = uri.host(QUrl::FullyEncoded);
+    for (const auto &w : LinkHosts::wrappers) {
+        if (host != w.host)
+            continue;
+        if (!w.path.isEmpty() && uri.path(QUrl::FullyEncoded) != w.path)
+            return std::nullopt;
+        const QueryMap query = QueryMap::of(uri);
+        std::optional<QString> target = query.value(w.key);
+        if (!target && !w.fallbackKey.isEmpty())
+            target = query.value(w.fallbackKey);
+        if (!target)
+            return std::nullopt;
+        QUrl parsed(*target, QUrl::TolerantMode);
+        if (!parsed.isValid() || parsed.host(QUrl::FullyEncoded).isEmpty())
+            return std::nullopt;
+        return parsed;
+    }
+    return std::nullopt;
+}
+
+std::optional<QUrl> LinkParser::_prepared(const QUrl &uri, int depth)
+{
+    const QString host = uri.host(QUrl::FullyEncoded);
+    if (host.isEmpty())
+        return std::nullopt;
+    QUrl p = uri;
+    if (p.scheme() != QLatin1String("https"))
+        p.setScheme(QStringLiteral("https"));
+    // QUrl already keeps hosts lower-case.
+    const QString canonical = _canonicalHost(host);
+    if (canonical != host)
+        p.setHost(canonical);
+    // At most three wrappers come off; a fourth stays in place.
+    if (depth < 3) {
+        if (auto target = _wrappedTarget(p))
+            return _prepared(*target, depth + 1);
+    }
+    return p;
+}
+
+QStringList LinkParser::_parts(const QUrl &uri)
+{
+    QStringList parts;
+    const QString path = uri.path(QUrl::FullyEncoded);
+    for (QStringView seg : QStringView(path).tokenize(u'/', Qt::SkipEmptyParts)) {
+        if (seg.contains(u'%'))
+            parts.append(QUrl::fromPercentEncoding(seg.toUtf8()));
+        else
+            parts.append(seg.toString());
+    }
+    return parts;
+}
+
+// ---- Normal form and canonical key ----
+
+QUrl LinkParser::normalize(const QUrl &uri)
+{
+    const auto p = _prepared(uri);
+    if (!p)
+        return uri;
+    return _normalized(*p, _identify(*p));
+}
+
+QUrl LinkParser::_normalized(const QUrl &p, const std::optional<Identity> &identity)
+{
+    const Source source = Sources::detect(p);
+    QString path = p.path(QUrl::FullyEncoded);
+    QueryMap query = QueryMap::of(p);
+
+    switch (source) {
+    case Source::youtube: {
+        const QStringList parts = _parts(p);
+        const QString first = parts.isEmpty() ? QString() : parts.first().toLower();
+        if (identity && identity->kind == LinkKind::video &&
+            p.host(QUrl::FullyEncoded) != LinkHosts::youTubeShort &&
+            isOneOf(first, youTubeWatchMarkers)) {
+            path = QStringLiteral("/watch");
+            QueryMap watch;
+            watch.set(QStringLiteral("v"), identity->id);
+            for (const auto &[key, value] : query.entries()) {
+                if (key != u"v")
+                    watch.set(key, value);
+            }
+            query = std::move(watch);
+        }
+        query.removeIf([](const QString &key) { return !isOneOf(key, youTubeKeptKeys); });
+        break;
+    }
+    case Source::instagram:
+        if (identity) {
+            const QLatin1String kind = identity->kind == LinkKind::post    ? QLatin1String("p")
+                                       : identity->kind == LinkKind::video ? QLatin1String("tv")
+                                                                           : QLatin1String("reel");
+            path = u'/' + kind + u'/' + QueryMap::encodeComponent(identity->id) + u'/';
+        }
+        query = QueryMap();
+        break;
+    case Source::tiktok:
+        query = QueryMap();
+        break;
+    default:
+        query.removeIf([](const QString &key) {
+            return key.startsWith(QLatin1String("utm_")) || isOneOf(key, trackingKeys);
+        });
+        break;
+    }
+
+    while (path.contains(QLatin1String("//")))
+        path.replace(QLatin1String("//"), QLatin1String("/"));
+
+    QUrl n;
+    n.setScheme(QStringLiteral("https"));
+    n.setHost(p.host(QUrl::FullyEncoded));
+    const int port = p.port();
+    if (port != -1 && port != 443 && port != 80)
+        n.setPort(port);
+    n.setPath(path, QUrl::TolerantMode);
+    if (!query.isEmpty())
+        n.setQuery(query.encoded(), QUrl::TolerantMode);
+    if (source == Source::vimeo) {
+        const QString fragment = p.fragment(QUrl::FullyEncoded);
+        if (!fragment.isEmpty())
+            n.setFragment(fragment, QUrl::TolerantMode);
+    }
+    return n;
+}
+
+QString LinkParser::canonicalKey(const QUrl &uri)
+{
+    const auto p = _prepared(uri);
+    QUrl n = uri;
+    if (p) {
+        if (const auto identity = _identify(*p))
+            return identity->key();
+        n = _normalized(*p, std::nullopt);
+    }
+    QString text = n.host(QUrl::FullyEncoded);
+    if (text.startsWith(QLatin1String("www.")))
+        text.remove(0, 4);
+    // Another port is another server, so it stays part of the key.
+    if (n.port() != -1)
+        text += u':' + QString::number(n.port());
+    QString pathText = n.path(QUrl::FullyEncoded);
+    while (pathText.endsWith(u'/'))
+        pathText.chop(1);
+    text += pathText;
+    const QString query = n.query(QUrl::FullyEncoded);
+    if (!query.isEmpty()) {
+        QStringList pieces = query.split(u'&');
+        std::sort(pieces.begin(), pieces.end());
+        text += u'?' + pieces.join(u'&');
+    }
+    return Sources::name(Sources::detect(n)) + u':' + text;
+}
+
+bool LinkParser::needsResolution(const QUrl &uri)
+{
+    if (identify(uri))
+        return false;
+    const QString host = uri.host(QUrl::FullyEncoded);
+    if (isOneOf(host, LinkHosts::shortLinkHosts))
+        return true;
+    const QStringList parts = _parts(uri);
+    if (parts.isEmpty())
+        return false;
+    const QString first = parts.first().toLower();
+    switch (Sources::detect(uri)) {
+    case Source::tiktok:
+        return first == u"t";
+    case Source::instagram:
+    case Source::facebook:
+        return first == u"share";
+    default:
+        return false;
+    }
+}
+
+// ---- Hashtags and time marks ----
+
+QStringList LinkParser::hashtags(QStringView text)
+{
+    if (!text.contains(u'#') && !text.contains(QChar(0xFF03)))
+        return {};
+    QString owned;
+    const QStringView clean = cleaned(text, false, owned) ? QStringView(owned) : text;
+    QStringList tags;
+    auto it = hashtagPattern().globalMatch(clean, 0, QRegularExpression::NormalMatch,
+                                           QRegularExpression::DontCheckSubjectStringMatchOption);
+    while (it.hasNext()) {
+        const QString tag = it.next().capturedView(1).toString().toLower();
+        qsizetype length = 0;
+        bool hasLetter = false;
+        for (const char32_t c : QStringView(tag).toUcs4()) {
+            ++length;
+            hasLetter = hasLetter || QChar::isLetter(c);
+        }
+        if (length > 64 || !hasLetter || tags.contains(tag))
+            continue;
+        tags.append(tag);
+    }
+    return tags;
+}
+
+QList<Timecode> LinkParser::timecodes(QStringView text)
+{
+    if (!text.contains(u':'))
+        return {};
+    QString owned;
+    const QStringView clean = cleaned(text, false, owned) ? QStringView(owned) : text;
+    QList<Timecode> marks;
+    auto it = timecodePattern().globalMatch(clean, 0, QRegularExpression::NormalMatch,
+                                            QRegularExpression::DontCheckSubjectStringMatchOption);
+    while (it.hasNext()) {
+        const QStringView label = it.next().capturedView();
+        int values[3] = {0, 0, 0};
+        int count = 0;
+        for (QStringView piece : label.tokenize(u':'))
+            values[count++] = piece.toInt();
+        int seconds = 0;
+        if (count == 2) {
+            if (values[1] > 59)
+                continue;
+            seconds = values[0] * 60 + values[1];
+        } else {
+            if (values[1] > 59 || values[2] > 59)
+                continue;
+            seconds = values[0] * 3600 + values[1] * 60 + values[2];
+        }
+        marks.append({label.toString(), seconds});
+    }
+    return marks;
+}

@@ -1,0 +1,385 @@
+#include "data/library.h"
+
+#include "core/fmt.h"
+#include "core/link_parser.h"
+#include "data/library_file.h"
+
+#include <QDebug>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStandardPaths>
+#include <QThreadPool>
+
+#include <algorithm>
+
+// What a background write needs: copies of the records (cheap, the strings are shared),
+// so the interface thread is free as soon as the copy is made.
+struct Library::Snapshot {
+    std::vector<Folder> folders;
+    std::vector<Video> videos;
+
+    QByteArray encode() const
+    {
+        std::vector<const Folder *> f;
+        f.reserve(folders.size());
+        for (const Folder &x : folders)
+            f.push_back(&x);
+        std::vector<const Video *> v;
+        v.reserve(videos.size());
+        for (const Video &x : videos)
+            v.push_back(&x);
+        return LibraryFile::encode(f, v);
+    }
+};
+
+Library::Library(QString filePath, QObject *parent)
+    : QObject(parent), _filePath(std::move(filePath)), _writer(std::make_unique<QThreadPool>())
+{
+    _writer->setMaxThreadCount(1);
+    _saveTimer.setSingleShot(true);
+    _saveTimer.setInterval(saveDelayMs);
+    connect(&_saveTimer, &QTimer::timeout, this, &Library::startWrite);
+}
+
+Library::~Library()
+{
+    flush();
+}
+
+QString Library::defaultFilePath()
+{
+    const QString dir = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+    return dir + QStringLiteral("/mivora-library.json");
+}
+
+void Library::load()
+{
+    QDir().mkpath(QFileInfo(_filePath).absolutePath());
+    QFile file(_filePath);
+    if (file.exists()) {
+        QString error;
+        if (!file.open(QIODevice::ReadOnly)) {
+            error = file.errorString();
+        } else {
+            // Room for the parser's padding so it can read the buffer in place.
+            QByteArray text;
+            const qint64 size = file.size();
+            text.reserve(qsizetype(size) + 64);
+            text.resize(qsizetype(size));
+            const qint64 got = file.read(text.data(), size);
+            if (got != size) {
+                error = file.errorString();
+            } else if (!text.trimmed().isEmpty()) {
+                LibraryFile::Decoded decoded = LibraryFile::decode(text);
+                _folders = std::move(decoded.folders);
+                _videos = std::move(decoded.videos);
+                error = decoded.error;
+            }
+        }
+        _loadError = error;
+        if (!error.isEmpty()) {
+            // Only a copy that will save needs to keep the unreadable file from being replaced.
+            const QString copy = _writable ? LibraryFile::keepUnreadable(_filePath) : QString();
+            qWarning().noquote() << QStringLiteral("Mivora: library could not be read: ") + error +
+                                        (copy.isEmpty() ? QStringLiteral(" (no copy could be kept)")
+                                                        : QStringLiteral(" (the file is kept at ") +
+                                                              copy + QLatin1Char(')'));
+        }
+    }
+    sortLoaded();
+    _loaded = true;
+    Q_EMIT libraryChanged();
+}
+
+void Library::sortLoaded()
+{
+    std::stable_sort(_videos.begin(), _videos.end(),
+                     [](const auto &a, const auto &b) { return a->createdAt > b->createdAt; });
+    std::stable_sort(_folders.begin(), _folders.end(),
+                     [](const auto &a, const auto &b) { return a->sortIndex < b->sortIndex; });
+}
+
+AddResult Library::add(const QUrl &uri, const AddOptions &options)
+{
+    if (uri.host().isEmpty())
+        return {AddOutcome::invalid, nullptr};
+    if (Video *existing = matching(uri))
+        return {AddOutcome::duplicate, existing};
+    const QUrl normalized = LinkParser::normalize(uri);
+    auto video = std::make_unique<Video>(normalized.toString(QUrl::FullyEncoded),
+                                         LinkParser::youTubeThumbnail(normalized));
+    video->note = options.note;
+    video->tags = cleanTags(options.tags);
+    video->folderIds = options.folderIds;
+    video->isFavorite = options.favorite;
+    if (options.category && !options.category->isEmpty()) {
+        const QString &key = *options.category;
+        if (key.startsWith(CustomCategoryPrefix)) {
+            video->customCategory = key.mid(CustomCategoryPrefix.size());
+            video->categoryName = ItemCategories::name(ItemCategory::other);
+        } else {
+            video->categoryName = key;
+        }
+        video->isCategoryManual = true;
+    }
+    Video *added = video.get();
+    _videos.insert(_videos.begin(), std::move(video));
+    if (options.select)
+        justAddedId = added->id;
+    changed(added);
+    return {AddOutcome::added, added};
+}
+
+Video *Library::matching(const QUrl &uri) const
+{
+    const QString key = LinkParser::canonicalKey(uri);
+    for (const auto &v : _videos) {
+        if (v->canonicalKey == key)
+            return v.get();
+    }
+    return nullptr;
+}
+
+Video *Library::byId(const QString &id) const
+{
+    for (const auto &v : _videos) {
+        if (v->id == id)
+            return v.get();
+    }
+    return nullptr;
+}
+
+QList<Video *> Library::byIds(const QStringList &ids) const
+{
+    QList<Video *> out;
+    for (const QString &id : ids) {
+        if (Video *v = byId(id))
+            out.append(v);
+    }
+    return out;
+}
+
+Folder *Library::folder(const QString &id) const
+{
+    for (const auto &f : _folders) {
+        if (f->id == id)
+            return f.get();
+    }
+    return nullptr;
+}
+
+Folder *Library::createFolder(const QString &name, const QString &symbol)
+{
+    _folders.push_back(std::make_unique<Folder>(name.trimmed(), int(_folders.size()), symbol));
+    Folder *f = _folders.back().get();
+    changed();
+    return f;
+}
+
+void Library::deleteFolder(Folder *folder)
+{
+    auto it = std::find_if(_folders.begin(), _folders.end(),
+                           [folder](const auto &f) { return f.get() == folder; });
+    if (it == _folders.end())
+        return;
+    const QString id = folder->id;
+    _folders.erase(it);
+    for (const auto &v : _videos)
+        v->folderIds.removeOne(id);
+    changed();
+}
+
+void Library::toggleFolder(Video *video, Folder *folder)
+{
+    if (!video->folderIds.removeOne(folder->id))
+        video->folderIds.append(folder->id);
+    changed(video);
+}
+
+QList<Video *> Library::videosIn(const Folder *folder) const
+{
+    QList<Video *> out;
+    for (const auto &v : _videos) {
+        if (v->folderIds.contains(folder->id))
+            out.append(v.get());
+    }
+    return out;
+}
+
+void Library::setCategory(Video *video, const QString &key)
+{
+    if (key.startsWith(CustomCategoryPrefix)) {
+        video->customCategory = key.mid(CustomCategoryPrefix.size());
+        video->categoryName = ItemCategories::name(ItemCategory::other);
+    } else {
+        video->customCategory.clear();
+        video->categoryName = key;
+    }
+    video->isCategoryManual = true;
+    changed(video);
+}
+
+std::vector<std::pair<QString, int>> Library::categoryCounts() const
+{
+    std::vector<std::pair<QString, int>> out;
+    QHash<QString, size_t> index;
+    for (const auto &v : _videos) {
+        const QString key = v->categoryKey();
+        if (key.isEmpty())
+            continue;
+        auto it = index.find(key);
+        if (it == index.end()) {
+            index.insert(key, out.size());
+            out.emplace_back(key, 1);
+        } else {
+            ++out[*it].second;
+        }
+    }
+    return out;
+}
+
+QStringList Library::customCategoryNames() const
+{
+    QSet<QString> seen;
+    QStringList out;
+    for (const auto &v : _videos) {
+        if (!v->customCategory.isEmpty() && !seen.contains(v->customCategory)) {
+            seen.insert(v->customCategory);
+            out.append(v->customCategory);
+        }
+    }
+    std::sort(out.begin(), out.end()); // QString's operator< is UTF-16 code-unit order
+    return out;
+}
+
+void Library::deleteItems(const QSet<QString> &ids)
+{
+    std::erase_if(_videos, [&ids](const auto &v) { return ids.contains(v->id); });
+    changed();
+}
+
+double Library::totalDuration() const
+{
+    double sum = 0;
+    for (const auto &v : _videos)
+        sum += v->duration.value_or(0);
+    return sum;
+}
+
+double Library::totalDuration(const QList<Video *> &items)
+{
+    double sum = 0;
+    for (const Video *v : items)
+        sum += v->duration.value_or(0);
+    return sum;
+}
+
+void Library::applyFolderRules(Video *video) const
+{
+    const QString &text = video->searchText();
+    for (const auto &f : _folders) {
+        if (video->folderIds.contains(f->id))
+            continue;
+        bool match = f->autoCategories.contains(video->categoryName) ||
+                     (!video->customCategory.isEmpty() &&
+                      f->autoCategories.contains(CustomCategoryPrefix.toString() + video->customCategory));
+        for (int i = 0; !match && i < f->autoKeywords.size(); ++i) {
+            const QString word = f->autoKeywords[i].trimmed();
+            match = !word.isEmpty() && text.contains(Fmt::fold(word));
+        }
+        if (match)
+            video->folderIds.append(f->id);
+    }
+}
+
+QStringList Library::cleanTags(const QStringList &tags)
+{
+    QStringList out;
+    for (const QString &raw : tags) {
+        QString t = raw.trimmed();
+        t.remove(QLatin1Char('#'));
+        t = t.toLower();
+        if (!t.isEmpty() && t.size() <= 40 && !out.contains(t))
+            out.append(t);
+    }
+    return out;
+}
+
+void Library::changed(Video *video)
+{
+    if (video)
+        video->touch();
+    Q_EMIT libraryChanged();
+    save();
+}
+
+void Library::save()
+{
+    if (_writable)
+        _saveTimer.start();
+}
+
+QByteArray Library::encode() const
+{
+    std::vector<const Folder *> f;
+    for (const auto &x : _folders)
+        f.push_back(x.get());
+    std::vector<const Video *> v;
+    for (const auto &x : _videos)
+        v.push_back(x.get());
+    return LibraryFile::encode(f, v);
+}
+
+void Library::startWrite()
+{
+    // One write at a time on the same temporary file: a save that falls due meanwhile
+    // runs right after the current one.
+    if (_writing) {
+        _writeAgain = true;
+        return;
+    }
+    auto snapshot = std::make_shared<Snapshot>();
+    snapshot->folders.reserve(_folders.size());
+    for (const auto &f : _folders)
+        snapshot->folders.push_back(*f);
+    snapshot->videos.reserve(_videos.size());
+    for (const auto &v : _videos)
+        snapshot->videos.push_back(*v);
+    _writing = true;
+    _writer->start([this, snapshot, path = _filePath] {
+        QString error;
+        const bool ok = LibraryFile::writeAtomically(path, snapshot->encode(), &error);
+        if (!ok)
+            qWarning().noquote() << QStringLiteral("Mivora: library could not be saved: ") + error;
+        QMetaObject::invokeMethod(this, [this, ok] { writeFinished(ok); }, Qt::QueuedConnection);
+    });
+}
+
+void Library::writeFinished(bool ok)
+{
+    if (!_writing)
+        return; // already settled by flush()
+    _writing = false;
+    Q_EMIT saved(ok);
+    if (_writeAgain) {
+        _writeAgain = false;
+        startWrite();
+    }
+}
+
+bool Library::flush()
+{
+    const bool pending = _saveTimer.isActive() || _writeAgain;
+    _saveTimer.stop();
+    _writeAgain = false;
+    _writer->waitForDone();
+    _writing = false;
+    if (!pending || !_writable)
+        return true;
+    QString error;
+    if (LibraryFile::writeAtomically(_filePath, encode(), &error))
+        return true;
+    qWarning().noquote() << QStringLiteral("Mivora: library could not be saved: ") + error;
+    return false;
+}

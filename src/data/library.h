@@ -1,0 +1,116 @@
+#pragma once
+
+#include "data/video.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QSet>
+#include <QStringList>
+#include <QTimer>
+#include <QUrl>
+
+#include <memory>
+#include <optional>
+#include <utility>
+#include <vector>
+
+class QThreadPool;
+
+enum class AddOutcome { added, duplicate, invalid };
+
+struct AddResult {
+    AddOutcome outcome = AddOutcome::invalid;
+    Video *video = nullptr; // the new item, the existing duplicate, or none
+};
+
+struct AddOptions {
+    QString note;
+    QStringList tags;
+    QStringList folderIds;
+    bool favorite = false;
+    std::optional<QString> category; // a category key
+    bool select = true;
+};
+
+// The one in-memory store of items and folders. Every change ends in changed(), which
+// notifies listeners and schedules a debounced save of the whole library file.
+class Library : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(bool loaded READ loaded NOTIFY libraryChanged)
+    Q_PROPERTY(int count READ count NOTIFY libraryChanged)
+    Q_PROPERTY(bool writable READ writable CONSTANT)
+
+public:
+    static constexpr int saveDelayMs = 400;
+
+    // The library file lives at filePath; the default is the support folder's
+    // "mivora-library.json".
+    explicit Library(QString filePath = defaultFilePath(), QObject *parent = nullptr);
+    ~Library() override;
+
+    static QString defaultFilePath();
+    QString filePath() const { return _filePath; }
+
+    const std::vector<std::unique_ptr<Video>> &videos() const { return _videos; }
+    const std::vector<std::unique_ptr<Folder>> &folders() const { return _folders; }
+    int count() const { return int(_videos.size()); }
+    bool loaded() const { return _loaded; }
+    // Why the last load could not read everything; empty when it could.
+    QString loadError() const { return _loadError; }
+    std::optional<QString> justAddedId;
+    QSet<QString> poppedIds;
+
+    // A second copy of the program reads the library but never writes it.
+    bool writable() const { return _writable; }
+    void setWritable(bool writable) { _writable = writable; }
+
+    void load();
+    AddResult add(const QUrl &uri, const AddOptions &options = {});
+    Video *matching(const QUrl &uri) const;
+    Video *byId(const QString &id) const;
+    QList<Video *> byIds(const QStringList &ids) const;
+    Folder *folder(const QString &id) const;
+    Folder *createFolder(const QString &name, const QString &symbol = QStringLiteral("folder"));
+    void deleteFolder(Folder *folder);
+    void toggleFolder(Video *video, Folder *folder);
+    QList<Video *> videosIn(const Folder *folder) const;
+    void setCategory(Video *video, const QString &key);
+    // Keys in the order of their first item.
+    std::vector<std::pair<QString, int>> categoryCounts() const;
+    QStringList customCategoryNames() const;
+    void deleteItems(const QSet<QString> &ids);
+    double totalDuration() const;
+    static double totalDuration(const QList<Video *> &items);
+    void applyFolderRules(Video *video) const;
+    static QStringList cleanTags(const QStringList &tags);
+
+    void changed(Video *video = nullptr);
+    void save();
+    QByteArray encode() const;
+
+    // Writes a pending save now and waits for a write in progress; called on quit.
+    // False when that write failed.
+    bool flush();
+
+Q_SIGNALS:
+    void libraryChanged();
+    // A background write finished (tests and the benchmark wait on it).
+    void saved(bool ok);
+
+private:
+    struct Snapshot;
+    void startWrite();
+    void writeFinished(bool ok);
+    void sortLoaded();
+
+    QString _filePath;
+    std::vector<std::unique_ptr<Video>> _videos;
+    std::vector<std::unique_ptr<Folder>> _folders;
+    bool _loaded = false;
+    QString _loadError;
+    bool _writable = true;
+    QTimer _saveTimer;
+    std::unique_ptr<QThreadPool> _writer;
+    bool _writing = false;
+    bool _writeAgain = false;
+};

@@ -1,0 +1,134 @@
+#include "data/library_file.h"
+
+#include "data/json_io.h"
+
+#include <QDateTime>
+#include <QFile>
+#include <QFileInfo>
+
+#include <simdjson.h>
+
+#include <filesystem>
+
+#ifdef Q_OS_WIN
+#include <io.h>
+#else
+#include <unistd.h>
+#endif
+
+LibraryFile::Decoded LibraryFile::decode(const QByteArray &text)
+{
+    Decoded out;
+    try {
+        simdjson::dom::parser parser;
+        const bool padded = text.capacity() - text.size() >= qsizetype(simdjson::SIMDJSON_PADDING);
+        simdjson::dom::element root;
+        if (auto err = parser.parse(text.constData(), size_t(text.size()), !padded).get(root)) {
+            out.error = QString::fromUtf8(simdjson::error_message(err));
+            return out;
+        }
+        simdjson::dom::object top;
+        if (root.get_object().get(top) != simdjson::SUCCESS) {
+            out.error = QStringLiteral("the top level is not an object");
+            return out;
+        }
+        auto array = [&top](const char *key) -> std::optional<simdjson::dom::array> {
+            simdjson::dom::element e;
+            simdjson::dom::array a;
+            if (top.at_key(key).get(e) != simdjson::SUCCESS || e.is_null())
+                return std::nullopt;
+            if (e.get_array().get(a) != simdjson::SUCCESS)
+                throw JsonTypeError(QString::fromLatin1(key));
+            return a;
+        };
+        if (const auto folders = array("folders")) {
+            out.folders.reserve(folders->size());
+            for (simdjson::dom::element e : *folders) {
+                simdjson::dom::object o;
+                if (e.get_object().get(o) == simdjson::SUCCESS)
+                    out.folders.push_back(std::make_unique<Folder>(Folder::fromJson(o)));
+            }
+        }
+        if (const auto videos = array("videos")) {
+            out.videos.reserve(videos->size());
+            for (simdjson::dom::element e : *videos) {
+                simdjson::dom::object o;
+                if (e.get_object().get(o) != simdjson::SUCCESS)
+                    continue;
+                if (auto v = Video::fromJson(o))
+                    out.videos.push_back(std::make_unique<Video>(std::move(*v)));
+            }
+        }
+    } catch (const std::exception &e) {
+        out.error = QString::fromUtf8(e.what());
+    }
+    return out;
+}
+
+QByteArray LibraryFile::encode(const std::vector<const Folder *> &folders,
+                               const std::vector<const Video *> &videos)
+{
+    JsonWriter w;
+    w.startObject();
+    w.key(u"app");
+    w.string(QStringLiteral("Mivora"));
+    w.key(u"version");
+    w.integer(1);
+    w.key(u"folders");
+    w.startArray();
+    for (const Folder *f : folders)
+        f->toJson(w);
+    w.endArray();
+    w.key(u"videos");
+    w.startArray();
+    for (const Video *v : videos)
+        v->toJson(w);
+    w.endArray();
+    w.endObject();
+    return w.take();
+}
+
+bool LibraryFile::writeAtomically(const QString &path, const QByteArray &data, QString *error)
+{
+    const QString tmpPath = path + QStringLiteral(".tmp");
+    QFile tmp(tmpPath);
+    if (!tmp.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        *error = tmp.errorString();
+        return false;
+    }
+    if (tmp.write(data) != data.size() || !tmp.flush()) {
+        *error = tmp.errorString();
+        tmp.close();
+        QFile::remove(tmpPath);
+        return false;
+    }
+#ifdef Q_OS_WIN
+    _commit(tmp.handle());
+#else
+    ::fsync(tmp.handle());
+#endif
+    tmp.close();
+    std::error_code ec;
+    std::filesystem::rename(std::filesystem::path(tmpPath.toStdU16String()),
+                            std::filesystem::path(path.toStdU16String()), ec);
+    if (ec) {
+        *error = QString::fromStdString(ec.message());
+        QFile::remove(tmpPath);
+        return false;
+    }
+    return true;
+}
+
+QString LibraryFile::keepUnreadable(const QString &path)
+{
+    const QFileInfo info(path);
+    const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    QString copy = info.absolutePath() + QLatin1Char('/') + info.completeBaseName() +
+                   QStringLiteral(".unreadable-") + stamp + QLatin1Char('.') + info.suffix();
+    for (int n = 2; QFile::exists(copy); ++n) {
+        copy = info.absolutePath() + QLatin1Char('/') + info.completeBaseName() +
+               QStringLiteral(".unreadable-") + stamp + QLatin1Char('-') + QString::number(n) +
+               QLatin1Char('.') + info.suffix();
+    }
+    return QFile::copy(path, copy) ? copy : QString();
+}

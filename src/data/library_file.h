@@ -1,0 +1,31 @@
+#pragma once
+
+#include "data/video.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <memory>
+#include <vector>
+
+// The library file: reading, encoding and the atomic write.
+namespace LibraryFile {
+
+struct Decoded {
+    std::vector<std::unique_ptr<Folder>> folders;
+    std::vector<std::unique_ptr<Video>> videos;
+    QString error; // empty when everything was read
+};
+
+// Decodes a whole file; on failure keeps whatever was decoded before it.
+Decoded decode(const QByteArray &text);
+
+QByteArray encode(const std::vector<const Folder *> &folders, const std::vector<const Video *> &videos);
+
+// Writes through path + ".tmp", flushed to disk, then renamed over path.
+bool writeAtomically(const QString &path, const QByteArray &data, QString *error);
+
+// Copies an unreadable file beside itself under a name that says so; returns the copy's path.
+QString keepUnreadable(const QString &path);
+
+} // namespace LibraryFile

@@ -1,0 +1,116 @@
+#pragma once
+
+#include "core/category.h"
+#include "core/source.h"
+
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+#include <QUrl>
+
+#include <optional>
+
+class JsonWriter;
+namespace simdjson::dom {
+class object;
+}
+
+enum class MetadataState : quint8 { pending, loading, ready, failed };
+
+namespace MetadataStates {
+QString name(MetadataState s);
+// pending for any other text.
+MetadataState fromName(QStringView name);
+} // namespace MetadataStates
+
+// Values that are derived from the link unless given.
+struct VideoInit {
+    std::optional<QString> id;
+    std::optional<QString> canonicalKey;
+    std::optional<Source> source;
+    std::optional<double> aspectRatio;
+    std::optional<QDateTime> createdAt;
+    std::optional<QDateTime> updatedAt;
+};
+
+// One saved link. A plain record owned by the Library; edit fields, then call
+// Library::changed(video) so listeners and search see the change.
+class Video {
+public:
+    Video(const QString &url, std::optional<QString> thumbnailUrl, const VideoInit &init = {});
+
+    QString id;
+    QString url;
+    QString canonicalKey;
+    Source source = Source::web;
+    QString title;
+    bool isTitleCustom = false;
+    QString author;
+    std::optional<QString> authorUrl;
+    QString summary;
+    QString note;
+    QStringList tags;
+    std::optional<QString> thumbnailUrl;
+    double aspectRatio = 16.0 / 9.0;
+    std::optional<double> duration;
+    bool isFavorite = false;
+    bool isWatched = false;
+    QDateTime createdAt;
+    QDateTime updatedAt;
+    std::optional<QDateTime> lastOpenedAt;
+    std::optional<QDateTime> publishedAt;
+    MetadataState metadataState = MetadataState::pending;
+    int fetchAttempts = 0;
+    QString categoryName;
+    bool isCategoryManual = false;
+    QStringList suggestedTags;
+    std::optional<QDateTime> classifiedAt;
+    QString aiSummary;
+    QString customCategory;
+    QStringList folderIds;
+
+    QUrl uri() const { return QUrl(url); }
+    QString displayTitle() const;
+    std::optional<ItemCategory> category() const;
+    void setCategory(ItemCategory c);
+    QString categoryKey() const;
+    std::optional<QString> categoryTitle() const;
+    QString categoryIcon() const;
+    bool isMusic() const;
+    double gridAspect() const;
+    // Folded text of everything search looks at; cached until touch().
+    const QString &searchText() const;
+
+    void touch();
+
+    // The aspect ratio a link gets when nobody says otherwise.
+    static double defaultAspectRatio(const QUrl &uri, std::optional<Source> source);
+
+    void toJson(JsonWriter &out) const;
+    // None when "url" is missing, not a string, or has no host. Throws JsonTypeError for
+    // any other member of the wrong type.
+    static std::optional<Video> fromJson(const simdjson::dom::object &o);
+
+private:
+    mutable QString _searchText;
+    mutable bool _searchTextValid = false;
+};
+
+// A user folder that can collect items by keyword and category rules.
+class Folder {
+public:
+    Folder(const QString &name, int sortIndex, const QString &symbol = QStringLiteral("folder"),
+           std::optional<QString> id = std::nullopt,
+           std::optional<QDateTime> createdAt = std::nullopt);
+
+    QString id;
+    QString name;
+    QString symbol;
+    int sortIndex = 0;
+    QDateTime createdAt;
+    QStringList autoKeywords;
+    QStringList autoCategories;
+
+    void toJson(JsonWriter &out) const;
+    static Folder fromJson(const simdjson::dom::object &o);
+};

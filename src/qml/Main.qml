@@ -1,0 +1,29 @@
+import QtQuick
+import QtQuick.Window
+import Mivora
+
+Window {
+    id: window
+    width: 1100
+    height: 760
+    minimumWidth: 360
+    minimumHeight: 520
+    visible: true
+    title: "Mivora"
+    color: Theme.paper
+
+    Behavior on color { ColorAnimation { duration: 200 } }
+
+    Loader {
+        anchors.fill: parent
+        sourceComponent: Services.prefs.onboarded ? shell : welcome
+    }
+    Component {
+        id: welcome
+        Welcome { onDone: Services.prefs.onboarded = true }
+    }
+    Component {
+        id: shell
+        ShellPlaceholder {}
+    }
+}

@@ -1,0 +1,59 @@
+#include "ui/services.h"
+
+#include "app/app_services.h"
+#include "core/fmt.h"
+#include "core/l10n.h"
+
+#include <QQmlEngine>
+
+namespace {
+AppServices *installed = nullptr;
+}
+
+void Services::install(AppServices *services)
+{
+    installed = services;
+}
+
+Services *Services::create(QQmlEngine *, QJSEngine *)
+{
+    Q_ASSERT(installed);
+    auto *s = new Services(installed);
+    QQmlEngine::setObjectOwnership(s, QQmlEngine::CppOwnership);
+    return s;
+}
+
+Services::Services(AppServices *services) : _services(services), _language(L10n::code())
+{
+    connect(_services->prefs.get(), &Prefs::prefsChanged, this, [this] {
+        if (_language != L10n::code()) {
+            _language = L10n::code();
+            Q_EMIT languageChanged();
+        }
+    });
+}
+
+Prefs *Services::prefs() const
+{
+    return _services->prefs.get();
+}
+
+Library *Services::library() const
+{
+    return _services->library.get();
+}
+
+QString Services::readOnlyReason() const
+{
+    return _services->readOnlyReason();
+}
+
+QString Services::language() const
+{
+    return _language;
+}
+
+QString Services::items(int n) const
+{
+    return Fmt::items(n);
+}

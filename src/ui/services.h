@@ -1,0 +1,59 @@
+#pragma once
+
+#include "data/library.h"
+#include "data/prefs.h"
+
+#include <QObject>
+#include <QtQml/qqmlregistration.h>
+
+class AppServices;
+class QQmlEngine;
+class QJSEngine;
+
+// QML knows these C++ types by name, so properties of these types are typed in QML.
+struct PrefsForeign {
+    Q_GADGET
+    QML_FOREIGN(Prefs)
+    QML_NAMED_ELEMENT(Prefs)
+    QML_UNCREATABLE("Prefs is owned by the application")
+};
+
+struct LibraryForeign {
+    Q_GADGET
+    QML_FOREIGN(Library)
+    QML_NAMED_ELEMENT(Library)
+    QML_UNCREATABLE("Library is owned by the application")
+};
+
+// The one way screens reach the application's services.
+class Services : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_SINGLETON
+    Q_PROPERTY(Prefs *prefs READ prefs CONSTANT)
+    Q_PROPERTY(Library *library READ library CONSTANT)
+    // Empty, or the reason this copy does not save the library.
+    Q_PROPERTY(QString readOnlyReason READ readOnlyReason CONSTANT)
+    // The interface language; bindings that format text depend on it to re-run on a switch.
+    Q_PROPERTY(QString language READ language NOTIFY languageChanged)
+
+public:
+    static void install(AppServices *services);
+    static Services *create(QQmlEngine *, QJSEngine *);
+
+    Prefs *prefs() const;
+    Library *library() const;
+    QString readOnlyReason() const;
+    QString language() const;
+
+    // Counted nouns and formatting for screens.
+    Q_INVOKABLE QString items(int n) const;
+
+Q_SIGNALS:
+    void languageChanged();
+
+private:
+    explicit Services(AppServices *services);
+    AppServices *_services;
+    QString _language;
+};

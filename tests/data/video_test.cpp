@@ -1,0 +1,217 @@
+#include "core/l10n.h"
+#include "data/json_fixture.h"
+#include "data/video.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+std::optional<Video> read(const std::string &json)
+{
+    JsonFixture f;
+    return Video::fromJson(f.parse(json));
+}
+} // namespace
+
+TEST(VideoJson, ObjectsWithoutUsableUrlAreSkipped)
+{
+    for (const char *json : {R"({})", R"({"url": 42})", R"({"url": null})", R"({"url": "clip.mp4"})",
+                             R"({"url": "mailto:someone@example.com"})"})
+        EXPECT_FALSE(read(json)) << json;
+}
+
+TEST(VideoJson, OnlyUrlGivesACompleteRecord)
+{
+    const QDateTime before = QDateTime::currentDateTimeUtc();
+    const auto v = read(R"({"url": "https://www.youtube.com/shorts/abcdefghijk"})");
+    ASSERT_TRUE(v);
+    EXPECT_EQ(v->id.size(), 36);
+    EXPECT_EQ(v->source, Source::youtube);
+    EXPECT_FALSE(v->canonicalKey.isEmpty());
+    EXPECT_DOUBLE_EQ(v->aspectRatio, 0.5625); // a Short is portrait
+    EXPECT_GE(v->createdAt, before);
+    EXPECT_EQ(v->createdAt, v->updatedAt);
+    EXPECT_EQ(v->metadataState, MetadataState::pending);
+    EXPECT_TRUE(v->title.isEmpty());
+    EXPECT_TRUE(v->tags.isEmpty());
+    EXPECT_FALSE(v->thumbnailUrl);
+}
+
+TEST(VideoJson, ForgivingKeys)
+{
+    const auto v = read(R"({"url": "https://example.com/a", "metadataState": "sleeping",
+        "platform": "myspace", "createdAt": 1.7e9, "updatedAt": "not a date",
+        "tags": ["a", 3, null, "b"], "fetchAttempts": 2.9, "aspectRatio": 2})");
+    ASSERT_TRUE(v);
+    EXPECT_EQ(v->metadataState, MetadataState::pending);
+    EXPECT_EQ(v->source, Source::web);
+    EXPECT_EQ(v->createdAt.toMSecsSinceEpoch(), 1'700'000'000'000);
+    EXPECT_LE(qAbs(v->updatedAt.secsTo(QDateTime::currentDateTimeUtc())), 5);
+    EXPECT_EQ(v->tags, (QStringList{QStringLiteral("a"), QStringLiteral("b")}));
+    EXPECT_EQ(v->fetchAttempts, 2);
+    EXPECT_DOUBLE_EQ(v->aspectRatio, 2.0);
+}
+
+TEST(VideoJson, WrongTypesAbortTheDecoding)
+{
+    for (const char *json : {R"({"url": "https://example.com", "title": 5})",
+                             R"({"url": "https://example.com", "isFavorite": "yes"})",
+                             R"({"url": "https://example.com", "tags": "a,b"})",
+                             R"({"url": "https://example.com", "duration": "12"})"}) {
+        EXPECT_THROW(read(json), JsonTypeError) << json;
+    }
+}
+
+TEST(VideoJson, WriteThenReadKeepsEveryField)
+{
+    Video v(QStringLiteral("https://vimeo.com/123456"), QStringLiteral("https://i.vimeocdn.com/x.jpg"));
+    v.title = QStringLiteral("Свет \"в\" горах\n");
+    v.isTitleCustom = true;
+    v.author = QStringLiteral("Автор");
+    v.authorUrl = QStringLiteral("https://vimeo.com/someone");
+    v.summary = QStringLiteral("описание 😀");
+    v.note = QStringLiteral("склейка на 0:42");
+    v.tags = {QStringLiteral("свет"), QStringLiteral("горы")};
+    v.aspectRatio = 1.3333333333333333;
+    v.duration = 3725.5;
+    v.isFavorite = true;
+    v.isWatched = true;
+    v.createdAt = QDateTime::fromMSecsSinceEpoch(1'600'000'000'001);
+    v.updatedAt = QDateTime::fromMSecsSinceEpoch(1'600'000'100'999);
+    v.lastOpenedAt = QDateTime::fromMSecsSinceEpoch(1'600'000'200'000);
+    v.publishedAt = QDateTime::fromMSecsSinceEpoch(1'500'000'000'000);
+    v.metadataState = MetadataState::failed;
+    v.fetchAttempts = 3;
+    v.categoryName = QStringLiteral("other");
+    v.isCategoryManual = true;
+    v.suggestedTags = {QStringLiteral("t")};
+    v.classifiedAt = QDateTime::fromMSecsSinceEpoch(1'600'000'300'000);
+    v.aiSummary = QStringLiteral("итог");
+    v.customCategory = QStringLiteral("Свадьбы");
+    v.folderIds = {QStringLiteral("F1"), QStringLiteral("F2")};
+
+    JsonWriter w;
+    v.toJson(w);
+    const auto back = read(std::string(w.view()));
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->id, v.id);
+    EXPECT_EQ(back->url, v.url);
+    EXPECT_EQ(back->canonicalKey, v.canonicalKey);
+    EXPECT_EQ(back->source, v.source);
+    EXPECT_EQ(back->title, v.title);
+    EXPECT_EQ(back->isTitleCustom, v.isTitleCustom);
+    EXPECT_EQ(back->author, v.author);
+    EXPECT_EQ(back->authorUrl, v.authorUrl);
+    EXPECT_EQ(back->summary, v.summary);
+    EXPECT_EQ(back->note, v.note);
+    EXPECT_EQ(back->tags, v.tags);
+    EXPECT_EQ(back->thumbnailUrl, v.thumbnailUrl);
+    EXPECT_EQ(back->aspectRatio, v.aspectRatio);
+    EXPECT_EQ(back->duration, v.duration);
+    EXPECT_EQ(back->isFavorite, v.isFavorite);
+    EXPECT_EQ(back->isWatched, v.isWatched);
+    EXPECT_EQ(back->createdAt, v.createdAt);
+    EXPECT_EQ(back->updatedAt, v.updatedAt);
+    EXPECT_EQ(back->lastOpenedAt, v.lastOpenedAt);
+    EXPECT_EQ(back->publishedAt, v.publishedAt);
+    EXPECT_EQ(back->metadataState, v.metadataState);
+    EXPECT_EQ(back->fetchAttempts, v.fetchAttempts);
+    EXPECT_EQ(back->categoryName, v.categoryName);
+    EXPECT_EQ(back->isCategoryManual, v.isCategoryManual);
+    EXPECT_EQ(back->suggestedTags, v.suggestedTags);
+    EXPECT_EQ(back->classifiedAt, v.classifiedAt);
+    EXPECT_EQ(back->aiSummary, v.aiSummary);
+    EXPECT_EQ(back->customCategory, v.customCategory);
+    EXPECT_EQ(back->folderIds, v.folderIds);
+
+    // Absent values are written as null, every key present, in order.
+    Video bare(QStringLiteral("https://example.com/page"), std::nullopt);
+    JsonWriter w2;
+    bare.toJson(w2);
+    const std::string text(w2.view());
+    EXPECT_NE(text.find("\"authorURL\":null"), std::string::npos);
+    EXPECT_NE(text.find("\"duration\":null,\"isFavorite\":false"), std::string::npos);
+    EXPECT_LT(text.find("\"platform\":\"web\""), text.find("\"folderIDs\":[]"));
+}
+
+TEST(VideoJson, FolderDefaults)
+{
+    JsonFixture f;
+    const Folder folder = Folder::fromJson(f.parse(R"({"name": "Референсы", "autoKeywords": ["свет", 1]})"));
+    EXPECT_EQ(folder.symbol, u"folder");
+    EXPECT_EQ(folder.sortIndex, 0);
+    EXPECT_EQ(folder.id.size(), 36);
+    EXPECT_EQ(folder.autoKeywords, QStringList{QStringLiteral("свет")});
+    EXPECT_THROW(Folder::fromJson(f.parse(R"({"name": 3})")), JsonTypeError);
+}
+
+TEST(VideoDerived, AspectRatioDefaults)
+{
+    struct Case {
+        const char *url;
+        double ratio;
+    };
+    const Case cases[] = {
+        {"https://www.instagram.com/p/ABC123/", 0.5625},
+        {"https://www.tiktok.com/@someone/video/7234567890123456789", 0.5625},
+        {"https://www.threads.net/@someone/post/ABC", 0.5625},
+        {"https://www.pinterest.com/pin/123456/", 2.0 / 3.0},
+        {"https://www.youtube.com/watch?v=dQw4w9WgXcQ", 16.0 / 9.0},
+        {"https://example.com/article", 16.0 / 9.0},
+    };
+    for (const Case &c : cases) {
+        Video v(QString::fromLatin1(c.url), std::nullopt);
+        EXPECT_DOUBLE_EQ(v.aspectRatio, c.ratio) << c.url;
+    }
+    // A given source decides when the link is not portrait by itself.
+    Video given(QStringLiteral("https://example.com/x"), std::nullopt, {.source = Source::tiktok});
+    EXPECT_DOUBLE_EQ(given.aspectRatio, 0.5625);
+}
+
+TEST(VideoDerived, TitlesCategoriesAndShape)
+{
+    L10n::resolve(QStringLiteral("en"));
+    Video yt(QStringLiteral("https://www.youtube.com/watch?v=dQw4w9WgXcQ"), std::nullopt);
+    EXPECT_EQ(yt.displayTitle(), u"Video from YouTube");
+    Video page(QStringLiteral("https://example.com/some/page"), std::nullopt);
+    EXPECT_EQ(page.displayTitle(), u"example.com");
+    page.title = QStringLiteral("Own");
+    EXPECT_EQ(page.displayTitle(), u"Own");
+    L10n::resolve(QStringLiteral("ru"));
+    EXPECT_EQ(yt.displayTitle(), u"Видео из YouTube");
+
+    yt.aspectRatio = 9.0 / 16.0;
+    EXPECT_DOUBLE_EQ(yt.gridAspect(), 0.75);
+    yt.aspectRatio = 21.0 / 9.0;
+    EXPECT_DOUBLE_EQ(yt.gridAspect(), 16.0 / 9.0);
+
+    EXPECT_FALSE(yt.category());
+    EXPECT_EQ(yt.categoryIcon(), u"sparkles");
+    yt.setCategory(ItemCategory::sound);
+    EXPECT_TRUE(yt.isMusic());
+    EXPECT_EQ(yt.categoryKey(), u"sound");
+    EXPECT_EQ(yt.categoryIcon(), u"waveform");
+    yt.customCategory = QStringLiteral("Weddings");
+    EXPECT_FALSE(yt.isMusic());
+    EXPECT_EQ(yt.categoryKey(), u"custom:Weddings");
+    EXPECT_EQ(yt.categoryTitle(), u"Weddings");
+    EXPECT_EQ(yt.categoryIcon(), u"sparkles");
+    yt.categoryName = QStringLiteral("fromANewerVersion");
+    yt.customCategory.clear();
+    EXPECT_FALSE(yt.category());
+    EXPECT_FALSE(yt.categoryTitle());
+}
+
+TEST(VideoDerived, SearchTextIsFoldedAndCachedUntilTouch)
+{
+    Video v(QStringLiteral("https://Example.com/x"), std::nullopt);
+    v.title = QStringLiteral("Ёлка Café");
+    v.tags = {QStringLiteral("свет"), QStringLiteral("горы")};
+    const QString text = v.searchText();
+    EXPECT_TRUE(text.startsWith(u"елка cafe\n")) << text.toStdString();
+    EXPECT_TRUE(text.contains(u"свет горы"));
+    EXPECT_TRUE(text.contains(u"example.com"));
+    v.note = QStringLiteral("Новая заметка");
+    EXPECT_EQ(v.searchText(), text); // cached
+    v.touch();
+    EXPECT_TRUE(v.searchText().contains(u"новая заметка"));
+}
