@@ -9,18 +9,26 @@
 
 namespace {
 
-const QString ru = QStringLiteral("ru");
-const QString en = QStringLiteral("en");
-const QString uk = QStringLiteral("uk");
+constexpr QStringView ru = u"ru";
+constexpr QStringView en = u"en";
+constexpr QStringView uk = u"uk";
 
-QString current = ru;
-QString tableDirectory = QStringLiteral(":/i18n");
+// Built on first use, so a lookup made while other statics are being set up still works.
+struct State {
+    QString code = ru.toString();
+    QString tableDirectory = QStringLiteral(":/i18n");
+    // Parented to the application, so they go away with it; the pointers then read null.
+    QPointer<QTranslator> english;
+    QPointer<QTranslator> ukrainian;
+};
 
-// Parented to the application, so they go away with it; the pointers then read null.
-QPointer<QTranslator> englishTable;
-QPointer<QTranslator> ukrainianTable;
+State &state()
+{
+    static State s;
+    return s;
+}
 
-bool isLanguage(const QString &code)
+bool isLanguage(QStringView code)
 {
     return code == ru || code == en || code == uk;
 }
@@ -55,16 +63,17 @@ QString canonicalLanguage(const QString &systemLanguage)
 void dropTables()
 {
     // Deleting a translator also removes it from the application.
-    delete ukrainianTable.data();
-    delete englishTable.data();
+    delete state().ukrainian.data();
+    delete state().english.data();
 }
 
-QTranslator *installTable(const QString &code)
+QTranslator *installTable(QStringView code)
 {
     auto *table = new QTranslator(QCoreApplication::instance());
-    if (!table->load(QStringLiteral("mivora_") + code, tableDirectory) ||
+    if (!table->load(QStringLiteral("mivora_") + code.toString(), state().tableDirectory) ||
         !QCoreApplication::installTranslator(table)) {
-        qWarning("Mivora: translation table \"%s\" could not be loaded", qPrintable(code));
+        qWarning("Mivora: translation table \"%s\" could not be loaded",
+                 qPrintable(code.toString()));
         delete table;
         return nullptr;
     }
@@ -75,7 +84,7 @@ QTranslator *installTable(const QString &code)
 
 QString L10n::code()
 {
-    return current;
+    return state().code;
 }
 
 void L10n::resolve(const std::optional<QString> &saved)
@@ -93,30 +102,30 @@ void L10n::resolveWithSystem(const std::optional<QString> &saved, const QString 
         if (isLanguage(system))
             code = system;
         else if (system == u"be" || system == u"kk")
-            code = ru;
+            code = ru.toString();
         else
-            code = en;
+            code = en.toString();
     }
-    current = code;
+    state().code = code;
 
     dropTables();
     if (code == ru || !QCoreApplication::instance())
         return;
     // English goes in first: the translator installed last is asked first, so a text
     // missing from the Ukrainian table falls back to English, then to the key.
-    englishTable = installTable(en);
+    state().english = installTable(en);
     if (code == uk)
-        ukrainianTable = installTable(uk);
+        state().ukrainian = installTable(uk);
 }
 
 bool L10n::isSlavic()
 {
-    return current == ru || current == uk;
+    return state().code == ru || state().code == uk;
 }
 
 QString L10n::tr(const QString &key)
 {
-    if (current == ru || !QCoreApplication::instance())
+    if (state().code == ru || !QCoreApplication::instance())
         return key;
     return QCoreApplication::translate("Mivora", key.toUtf8().constData());
 }
@@ -155,5 +164,5 @@ QString L10n::trf(const QString &key, const Values &values)
 
 void L10n::setTableDirectory(const QString &directory)
 {
-    tableDirectory = directory;
+    state().tableDirectory = directory;
 }

@@ -39,7 +39,7 @@ Library::Library(QString filePath, QObject *parent)
     _writer->setMaxThreadCount(1);
     _saveTimer.setSingleShot(true);
     _saveTimer.setInterval(saveDelayMs);
-    connect(&_saveTimer, &QTimer::timeout, this, &Library::startWrite);
+    connect(&_saveTimer, &QTimer::timeout, this, &Library::writeInBackground);
 }
 
 Library::~Library()
@@ -331,7 +331,7 @@ QByteArray Library::encode() const
     return LibraryFile::encode(f, v);
 }
 
-void Library::startWrite()
+void Library::writeInBackground()
 {
     // One write at a time on the same temporary file: a save that falls due meanwhile
     // runs right after the current one.
@@ -364,7 +364,7 @@ void Library::writeFinished(bool ok)
     Q_EMIT saved(ok);
     if (_writeAgain) {
         _writeAgain = false;
-        startWrite();
+        writeInBackground();
     }
 }
 

@@ -88,6 +88,10 @@ public:
     void save();
     QByteArray encode() const;
 
+    // What the save timer runs: copies the records on this thread, then encodes and
+    // writes them on a background thread.
+    void writeInBackground();
+
     // Writes a pending save now and waits for a write in progress; called on quit.
     // False when that write failed.
     bool flush();
@@ -99,7 +103,6 @@ Q_SIGNALS:
 
 private:
     struct Snapshot;
-    void startWrite();
     void writeFinished(bool ok);
     void sortLoaded();
 

@@ -4,7 +4,7 @@
 #include "data/prefs.h"
 
 #include <QObject>
-#include <QtQml/qqmlregistration.h>
+#include <QtQml/qqml.h>
 
 class AppServices;
 class QQmlEngine;

@@ -1,0 +1,138 @@
+// Library store figures: load (read, decode, sort), encode, full save, category counts,
+// folder rules, and how long a save holds the interface thread.
+#include "synthetic_library.h"
+
+#include "data/library.h"
+#include "data/library_file.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <map>
+
+namespace {
+
+struct Fixture {
+    QTemporaryDir dir;
+    QString path;
+    qint64 bytes = 0;
+};
+
+// One file per size, made once.
+Fixture &fixture(int items)
+{
+    static std::map<int, std::unique_ptr<Fixture>> made;
+    auto &f = made[items];
+    if (!f) {
+        f = std::make_unique<Fixture>();
+        f->path = f->dir.filePath(QStringLiteral("mivora-library.json"));
+        const QByteArray text = syntheticLibrary(items);
+        QFile out(f->path);
+        out.open(QIODevice::WriteOnly);
+        out.write(text);
+        f->bytes = text.size();
+    }
+    return *f;
+}
+
+std::unique_ptr<Library> loaded(int items)
+{
+    auto lib = std::make_unique<Library>(fixture(items).path);
+    lib->setWritable(false);
+    lib->load();
+    return lib;
+}
+
+void Load(benchmark::State &state)
+{
+    Fixture &f = fixture(int(state.range(0)));
+    for (auto _ : state) {
+        Library lib(f.path);
+        lib.setWritable(false);
+        lib.load();
+        benchmark::DoNotOptimize(lib.count());
+    }
+    state.SetBytesProcessed(state.iterations() * f.bytes);
+}
+
+void Encode(benchmark::State &state)
+{
+    auto lib = loaded(int(state.range(0)));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(lib->encode());
+    state.SetBytesProcessed(state.iterations() * fixture(int(state.range(0))).bytes);
+}
+
+void FullSave(benchmark::State &state)
+{
+    auto lib = loaded(int(state.range(0)));
+    QTemporaryDir dir;
+    const QString target = dir.filePath(QStringLiteral("out.json"));
+    for (auto _ : state) {
+        QString error;
+        if (!LibraryFile::writeAtomically(target, lib->encode(), &error))
+            state.SkipWithError("write failed");
+    }
+}
+
+// The part of a save that runs on the interface thread: copying the records.
+void SaveStall(benchmark::State &state)
+{
+    Fixture &f = fixture(int(state.range(0)));
+    QTemporaryDir dir;
+    QFile::copy(f.path, dir.filePath(QStringLiteral("lib.json")));
+    Library lib(dir.filePath(QStringLiteral("lib.json")));
+    lib.load();
+    for (auto _ : state) {
+        QElapsedTimer t;
+        t.start();
+        lib.writeInBackground();
+        state.SetIterationTime(double(t.nsecsElapsed()) / 1e9);
+        state.PauseTiming();
+        lib.flush(); // wait for the write so the next copy is not skipped
+        QCoreApplication::processEvents();
+        state.ResumeTiming();
+    }
+}
+
+void CategoryCounts(benchmark::State &state)
+{
+    auto lib = loaded(int(state.range(0)));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(lib->categoryCounts());
+}
+
+void ApplyFolderRulesToAll(benchmark::State &state)
+{
+    auto lib = loaded(int(state.range(0)));
+    for (auto _ : state) {
+        state.PauseTiming();
+        for (const auto &v : lib->videos())
+            v->folderIds.clear();
+        state.ResumeTiming();
+        for (const auto &v : lib->videos())
+            lib->applyFolderRules(v.get());
+    }
+}
+
+} // namespace
+
+BENCHMARK(Load)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(Encode)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(FullSave)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(SaveStall)->Arg(10'000)->Arg(100'000)->UseManualTime()->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(CategoryCounts)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(ApplyFolderRulesToAll)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
