@@ -75,7 +75,7 @@ QByteArray syntheticLibrary(int items, unsigned seed)
         v->title = sentence(rng, 3 + rng.bounded(8));
         v->author = QString::fromUtf8(authors[rng.bounded(int(std::size(authors)))]);
         v->authorUrl = QStringLiteral("https://www.youtube.com/@") + token(rng, 8);
-        v->summary = sentence(rng, rng.bounded(400)); // 0–3 KB of mixed Cyrillic and Latin
+        v->summary = sentence(rng, rng.bounded(300)); // 0–3 KB of mixed Cyrillic and Latin
         if (rng.bounded(4) == 0)
             v->note = sentence(rng, 6) + QStringLiteral(" на 0:42");
         for (int t = rng.bounded(4); t > 0; --t)

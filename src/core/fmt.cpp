@@ -71,24 +71,47 @@ const QStringList &monthNames()
     return english;
 }
 
-// Lower-case characters that search treats as their plain letters.
-const QHash<char16_t, QString> &foldings()
+// Lower-case characters that search treats as their plain letters. Everything that folds
+// lies in Latin-1 Supplement / Latin Extended-A, plus three Cyrillic letters.
+constexpr char16_t latinFirst = 0xC0;
+constexpr char16_t latinLast = 0x17F;
+
+struct LatinFolds {
+    char16_t single[latinLast - latinFirst + 1] = {};
+    const char16_t *multi[latinLast - latinFirst + 1] = {};
+};
+
+const LatinFolds &latinFolds()
 {
-    static const QHash<char16_t, QString> table = [] {
+    static const LatinFolds table = [] {
         const std::pair<const char16_t *, const char16_t *> rows[] = {
-            {u"ё", u"е"},    {u"й", u"и"},    {u"ї", u"і"},  {u"áàâäãå", u"a"}, {u"ç", u"c"},
-            {u"éèêë", u"e"}, {u"íìîï", u"i"}, {u"ñ", u"n"},  {u"óòôöõ", u"o"},  {u"úùûü", u"u"},
-            {u"ýÿ", u"y"},   {u"š", u"s"},    {u"ž", u"z"},  {u"č", u"c"},      {u"ł", u"l"},
-            {u"ß", u"ss"},   {u"ø", u"o"},    {u"æ", u"ae"}, {u"œ", u"oe"},
+            {u"áàâäãå", u"a"}, {u"ç", u"c"},   {u"éèêë", u"e"}, {u"íìîï", u"i"}, {u"ñ", u"n"},
+            {u"óòôöõ", u"o"},  {u"úùûü", u"u"}, {u"ýÿ", u"y"},   {u"š", u"s"},    {u"ž", u"z"},
+            {u"č", u"c"},      {u"ł", u"l"},   {u"ß", u"ss"},   {u"ø", u"o"},    {u"æ", u"ae"},
+            {u"œ", u"oe"},
         };
-        QHash<char16_t, QString> folds;
+        LatinFolds t;
         for (const auto &[from, to] : rows) {
-            for (const char16_t *c = from; *c; ++c)
-                folds.insert(*c, QString::fromUtf16(to));
+            for (const char16_t *c = from; *c; ++c) {
+                if (to[1] == 0)
+                    t.single[*c - latinFirst] = to[0];
+                else
+                    t.multi[*c - latinFirst] = to;
+            }
         }
-        return folds;
+        return t;
     }();
     return table;
+}
+
+char16_t cyrillicFold(char16_t c)
+{
+    switch (c) {
+    case u'ё': return u'е';
+    case u'й': return u'и';
+    case u'ї': return u'і';
+    default: return 0;
+    }
 }
 
 constexpr qint64 minuteMs = 60 * 1000;
@@ -246,22 +269,37 @@ QString fileSize(double bytes)
 
 QString fold(QStringView text)
 {
-    const QString lower = text.toString().toLower();
-    QString out;
-    out.reserve(lower.size());
-    for (const QChar c : lower) {
-        // Everything below "À" folds to itself; skip the lookup for plain ASCII text.
-        if (c.unicode() < 0xc0) {
-            out += c;
+    // Search texts are folded in bulk when a library loads: replace in place and
+    // rebuild only for the rare letters that become two.
+    QString out = text.toString().toLower();
+    const LatinFolds &latin = latinFolds();
+    bool expands = false;
+    char16_t *d = reinterpret_cast<char16_t *>(out.data());
+    for (qsizetype i = 0, n = out.size(); i < n; ++i) {
+        const char16_t c = d[i];
+        if (c < latinFirst)
             continue;
+        if (c <= latinLast) {
+            if (const char16_t r = latin.single[c - latinFirst])
+                d[i] = r;
+            else if (latin.multi[c - latinFirst])
+                expands = true;
+        } else if (const char16_t r = cyrillicFold(c)) {
+            d[i] = r;
         }
-        const auto folded = foldings().constFind(c.unicode());
-        if (folded == foldings().cend())
-            out += c;
-        else
-            out += *folded;
     }
-    return out;
+    if (!expands)
+        return out;
+    QString wide;
+    wide.reserve(out.size() + 8);
+    for (const QChar c : std::as_const(out)) {
+        const char16_t u = c.unicode();
+        if (u >= latinFirst && u <= latinLast && latin.multi[u - latinFirst])
+            wide += QStringView(latin.multi[u - latinFirst]);
+        else
+            wide += c;
+    }
+    return wide;
 }
 
 QStringList words(QStringView text)

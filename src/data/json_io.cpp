@@ -2,6 +2,8 @@
 
 #include "core/ids.h"
 
+#include <QStringEncoder>
+
 #include <simdjson.h>
 
 #include <cmath>
@@ -36,10 +38,46 @@ QString JsonRead::toQString(std::string_view utf8)
     return QString::fromUtf8(utf8.data(), qsizetype(utf8.size()));
 }
 
+namespace {
+const simdjson::dom::element *present(const std::optional<simdjson::dom::element> &e)
+{
+    return e ? &*e : nullptr;
+}
+
+bool isNull(const simdjson::dom::element *e)
+{
+    return !e || e->is_null();
+}
+} // namespace
+
 std::optional<QString> JsonRead::string(const simdjson::dom::object &o, std::string_view key)
 {
-    auto e = member(o, key);
-    if (!e)
+    return string(present(member(o, key)), key);
+}
+
+std::optional<bool> JsonRead::boolean(const simdjson::dom::object &o, std::string_view key)
+{
+    return boolean(present(member(o, key)), key);
+}
+
+std::optional<double> JsonRead::number(const simdjson::dom::object &o, std::string_view key)
+{
+    return number(present(member(o, key)), key);
+}
+
+std::optional<QStringList> JsonRead::strings(const simdjson::dom::object &o, std::string_view key)
+{
+    return strings(present(member(o, key)), key);
+}
+
+std::optional<QDateTime> JsonRead::date(const simdjson::dom::object &o, std::string_view key)
+{
+    return date(present(member(o, key)));
+}
+
+std::optional<QString> JsonRead::string(const simdjson::dom::element *e, std::string_view key)
+{
+    if (isNull(e))
         return std::nullopt;
     std::string_view s;
     if (e->get_string().get(s) != simdjson::SUCCESS)
@@ -47,10 +85,9 @@ std::optional<QString> JsonRead::string(const simdjson::dom::object &o, std::str
     return toQString(s);
 }
 
-std::optional<bool> JsonRead::boolean(const simdjson::dom::object &o, std::string_view key)
+std::optional<bool> JsonRead::boolean(const simdjson::dom::element *e, std::string_view key)
 {
-    auto e = member(o, key);
-    if (!e)
+    if (isNull(e))
         return std::nullopt;
     bool b = false;
     if (e->get_bool().get(b) != simdjson::SUCCESS)
@@ -58,10 +95,9 @@ std::optional<bool> JsonRead::boolean(const simdjson::dom::object &o, std::strin
     return b;
 }
 
-std::optional<double> JsonRead::number(const simdjson::dom::object &o, std::string_view key)
+std::optional<double> JsonRead::number(const simdjson::dom::element *e, std::string_view key)
 {
-    auto e = member(o, key);
-    if (!e)
+    if (isNull(e))
         return std::nullopt;
     if (!e->is_number())
         wrongType(key);
@@ -78,10 +114,9 @@ std::optional<double> JsonRead::number(const simdjson::dom::object &o, std::stri
     return d;
 }
 
-std::optional<QStringList> JsonRead::strings(const simdjson::dom::object &o, std::string_view key)
+std::optional<QStringList> JsonRead::strings(const simdjson::dom::element *e, std::string_view key)
 {
-    auto e = member(o, key);
-    if (!e)
+    if (isNull(e))
         return std::nullopt;
     simdjson::dom::array a;
     if (e->get_array().get(a) != simdjson::SUCCESS)
@@ -96,10 +131,9 @@ std::optional<QStringList> JsonRead::strings(const simdjson::dom::object &o, std
     return out;
 }
 
-std::optional<QDateTime> JsonRead::date(const simdjson::dom::object &o, std::string_view key)
+std::optional<QDateTime> JsonRead::date(const simdjson::dom::element *e)
 {
-    auto e = member(o, key);
-    if (!e)
+    if (isNull(e))
         return std::nullopt;
     std::string_view s;
     if (e->get_string().get(s) == simdjson::SUCCESS) {
@@ -121,6 +155,25 @@ std::optional<QDateTime> JsonRead::date(const simdjson::dom::object &o, std::str
     return std::nullopt;
 }
 
+void JsonWriter::string(QStringView s)
+{
+    // Every UTF-16 unit becomes at most three bytes.
+    if (scratch.size() < size_t(s.size()) * 3)
+        scratch.resize(size_t(s.size()) * 3);
+    char *begin = scratch.data();
+    char *end = begin;
+    const char16_t *in = s.utf16();
+    const char16_t *stop = in + s.size();
+    // ASCII runs are copied directly; the rest goes through Qt's converter.
+    while (in != stop && *in < 0x80)
+        *end++ = char(*in++);
+    if (in != stop) {
+        QStringEncoder encoder(QStringEncoder::Utf8);
+        end = encoder.appendToBuffer(end, QStringView(in, stop));
+    }
+    w.String(begin, rapidjson::SizeType(end - begin));
+}
+
 void JsonWriter::strings(const QStringList &list)
 {
     startArray();
@@ -131,8 +184,7 @@ void JsonWriter::strings(const QStringList &list)
 
 void JsonWriter::date(const QDateTime &t)
 {
-    const QString s = JsonDates::format(t);
-    string(s);
+    string(JsonDates::format(t));
 }
 
 namespace {

@@ -34,23 +34,31 @@ std::optional<QStringList> strings(const simdjson::dom::object &o, std::string_v
 // Dates are forgiving: anything unusable gives none.
 std::optional<QDateTime> date(const simdjson::dom::object &o, std::string_view key);
 QString toQString(std::string_view utf8);
+
+// The same reads on a member already looked up (null pointer: absent). Records read in
+// bulk walk their object once instead of searching it for every key.
+std::optional<QString> string(const simdjson::dom::element *e, std::string_view key);
+std::optional<bool> boolean(const simdjson::dom::element *e, std::string_view key);
+std::optional<double> number(const simdjson::dom::element *e, std::string_view key);
+std::optional<QStringList> strings(const simdjson::dom::element *e, std::string_view key);
+std::optional<QDateTime> date(const simdjson::dom::element *e);
 } // namespace JsonRead
 
-// Compact UTF-8 output straight from QString's UTF-16, without temporary byte arrays.
+// Compact UTF-8 output. Strings are converted into one reused buffer, so writing a large
+// library allocates nothing per value.
 class JsonWriter {
 public:
-    JsonWriter() : w(buffer) {}
+    // reserve: the expected output size in bytes.
+    explicit JsonWriter(size_t reserve = 0) : buffer(nullptr, reserve > 0 ? reserve : 256), w(buffer) {}
 
     void startObject() { w.StartObject(); }
     void endObject() { w.EndObject(); }
     void startArray() { w.StartArray(); }
     void endArray() { w.EndArray(); }
-    void key(std::u16string_view k) { w.Key(k.data(), rapidjson::SizeType(k.size())); }
+    void key(std::string_view k) { w.Key(k.data(), rapidjson::SizeType(k.size())); }
     void null() { w.Null(); }
-    void string(const QString &s)
-    {
-        w.String(reinterpret_cast<const char16_t *>(s.utf16()), rapidjson::SizeType(s.size()));
-    }
+    void string(QStringView s);
+    void string(const QString &s) { string(QStringView(s)); }
     void string(const std::optional<QString> &s) { s ? string(*s) : null(); }
     void boolean(bool b) { w.Bool(b); }
     void number(double d) { w.Double(d); }
@@ -65,7 +73,8 @@ public:
 
 private:
     rapidjson::StringBuffer buffer;
-    rapidjson::Writer<rapidjson::StringBuffer, rapidjson::UTF16<char16_t>, rapidjson::UTF8<>> w;
+    rapidjson::Writer<rapidjson::StringBuffer> w;
+    std::string scratch;
 };
 
 // Fast forms of the stored date text (UTC, milliseconds, "Z"); the slow general path

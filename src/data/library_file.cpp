@@ -8,6 +8,7 @@
 
 #include <simdjson.h>
 
+#include <cctype>
 #include <filesystem>
 
 #ifdef Q_OS_WIN
@@ -16,14 +17,60 @@
 #include <unistd.h>
 #endif
 
+namespace {
+LibraryFile::Decoded decodeBytes(const char *data, size_t size, bool padded);
+
+bool blank(const char *data, size_t size)
+{
+    for (size_t i = 0; i < size; ++i) {
+        if (!std::isspace(static_cast<unsigned char>(data[i])))
+            return false;
+    }
+    return true;
+}
+} // namespace
+
 LibraryFile::Decoded LibraryFile::decode(const QByteArray &text)
 {
-    Decoded out;
+    const bool padded = text.capacity() - text.size() >= qsizetype(simdjson::SIMDJSON_PADDING);
+    return decodeBytes(text.constData(), size_t(text.size()), padded);
+}
+
+LibraryFile::Decoded LibraryFile::read(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {.error = file.errorString()};
+    const qint64 size = file.size();
+    // A mapping is readable up to the end of its last page: when that leaves room for the
+    // parser's padding, parse the mapped file in place and skip a copy of the whole file.
+    const qint64 page = 4096;
+    if (size > 0 && page - size % page >= qint64(simdjson::SIMDJSON_PADDING)) {
+        if (const uchar *mapped = file.map(0, size)) {
+            const auto *data = reinterpret_cast<const char *>(mapped);
+            Decoded out = blank(data, size_t(size)) ? Decoded{} : decodeBytes(data, size_t(size), true);
+            file.unmap(const_cast<uchar *>(mapped));
+            return out;
+        }
+    }
+    QByteArray text;
+    text.reserve(qsizetype(size) + qsizetype(simdjson::SIMDJSON_PADDING));
+    text.resize(qsizetype(size));
+    if (file.read(text.data(), size) != size)
+        return {.error = file.errorString()};
+    if (blank(text.constData(), size_t(text.size())))
+        return {};
+    return decode(text);
+}
+
+namespace {
+LibraryFile::Decoded decodeBytes(const char *data, size_t size, bool padded)
+{
+    LibraryFile::Decoded out;
     try {
         simdjson::dom::parser parser;
-        const bool padded = text.capacity() - text.size() >= qsizetype(simdjson::SIMDJSON_PADDING);
         simdjson::dom::element root;
-        if (auto err = parser.parse(text.constData(), size_t(text.size()), !padded).get(root)) {
+        if (auto err = parser.parse(data, size, !padded).get(root)) {
             out.error = QString::fromUtf8(simdjson::error_message(err));
             return out;
         }
@@ -64,22 +111,29 @@ LibraryFile::Decoded LibraryFile::decode(const QByteArray &text)
     }
     return out;
 }
+} // namespace
 
 QByteArray LibraryFile::encode(const std::vector<const Folder *> &folders,
                                const std::vector<const Video *> &videos)
 {
-    JsonWriter w;
+    // Growing the output buffer by doubling would copy a large library several times.
+    size_t estimate = 256 + folders.size() * 256;
+    for (const Video *v : videos) {
+        estimate += 800 + 2 * size_t(v->title.size() + v->summary.size() + v->note.size() +
+                                     v->aiSummary.size() + v->author.size());
+    }
+    JsonWriter w(estimate);
     w.startObject();
-    w.key(u"app");
+    w.key("app");
     w.string(QStringLiteral("Mivora"));
-    w.key(u"version");
+    w.key("version");
     w.integer(1);
-    w.key(u"folders");
+    w.key("folders");
     w.startArray();
     for (const Folder *f : folders)
         f->toJson(w);
     w.endArray();
-    w.key(u"videos");
+    w.key("videos");
     w.startArray();
     for (const Video *v : videos)
         v->toJson(w);

@@ -19,6 +19,9 @@ struct Decoded {
 
 // Decodes a whole file; on failure keeps whatever was decoded before it.
 Decoded decode(const QByteArray &text);
+// Reads and decodes the file at path (mapped into memory when it can be). An empty file
+// decodes to nothing, without error.
+Decoded read(const QString &path);
 
 QByteArray encode(const std::vector<const Folder *> &folders, const std::vector<const Video *> &videos);
 

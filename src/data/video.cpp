@@ -149,63 +149,63 @@ void Video::touch()
 void Video::toJson(JsonWriter &o) const
 {
     o.startObject();
-    o.key(u"id");
+    o.key("id");
     o.string(id);
-    o.key(u"url");
+    o.key("url");
     o.string(url);
-    o.key(u"canonicalKey");
+    o.key("canonicalKey");
     o.string(canonicalKey);
-    o.key(u"platform");
+    o.key("platform");
     o.string(Sources::name(source));
-    o.key(u"title");
+    o.key("title");
     o.string(title);
-    o.key(u"isTitleCustom");
+    o.key("isTitleCustom");
     o.boolean(isTitleCustom);
-    o.key(u"author");
+    o.key("author");
     o.string(author);
-    o.key(u"authorURL");
+    o.key("authorURL");
     o.string(authorUrl);
-    o.key(u"summary");
+    o.key("summary");
     o.string(summary);
-    o.key(u"note");
+    o.key("note");
     o.string(note);
-    o.key(u"tags");
+    o.key("tags");
     o.strings(tags);
-    o.key(u"thumbnailURL");
+    o.key("thumbnailURL");
     o.string(thumbnailUrl);
-    o.key(u"aspectRatio");
+    o.key("aspectRatio");
     o.number(aspectRatio);
-    o.key(u"duration");
+    o.key("duration");
     o.number(duration);
-    o.key(u"isFavorite");
+    o.key("isFavorite");
     o.boolean(isFavorite);
-    o.key(u"isWatched");
+    o.key("isWatched");
     o.boolean(isWatched);
-    o.key(u"createdAt");
+    o.key("createdAt");
     o.date(createdAt);
-    o.key(u"updatedAt");
+    o.key("updatedAt");
     o.date(updatedAt);
-    o.key(u"lastOpenedAt");
+    o.key("lastOpenedAt");
     o.date(lastOpenedAt);
-    o.key(u"publishedAt");
+    o.key("publishedAt");
     o.date(publishedAt);
-    o.key(u"metadataState");
+    o.key("metadataState");
     o.string(MetadataStates::name(metadataState));
-    o.key(u"fetchAttempts");
+    o.key("fetchAttempts");
     o.integer(fetchAttempts);
-    o.key(u"category");
+    o.key("category");
     o.string(categoryName);
-    o.key(u"categoryManual");
+    o.key("categoryManual");
     o.boolean(isCategoryManual);
-    o.key(u"suggestedTags");
+    o.key("suggestedTags");
     o.strings(suggestedTags);
-    o.key(u"classifiedAt");
+    o.key("classifiedAt");
     o.date(classifiedAt);
-    o.key(u"aiSummary");
+    o.key("aiSummary");
     o.string(aiSummary);
-    o.key(u"customCategory");
+    o.key("customCategory");
     o.string(customCategory);
-    o.key(u"folderIDs");
+    o.key("folderIDs");
     o.strings(folderIds);
     o.endObject();
 }
@@ -243,54 +243,97 @@ int truncatedInt(double d)
 }
 } // namespace
 
+namespace {
+// The keys of the stored item, in the order they are written.
+enum Key {
+    kId, kUrl, kCanonicalKey, kPlatform, kTitle, kIsTitleCustom, kAuthor, kAuthorUrl, kSummary,
+    kNote, kTags, kThumbnailUrl, kAspectRatio, kDuration, kIsFavorite, kIsWatched, kCreatedAt,
+    kUpdatedAt, kLastOpenedAt, kPublishedAt, kMetadataState, kFetchAttempts, kCategory,
+    kCategoryManual, kSuggestedTags, kClassifiedAt, kAiSummary, kCustomCategory, kFolderIds,
+    kKeyCount
+};
+
+constexpr std::string_view keyNames[kKeyCount] = {
+    "id", "url", "canonicalKey", "platform", "title", "isTitleCustom", "author", "authorURL",
+    "summary", "note", "tags", "thumbnailURL", "aspectRatio", "duration", "isFavorite",
+    "isWatched", "createdAt", "updatedAt", "lastOpenedAt", "publishedAt", "metadataState",
+    "fetchAttempts", "category", "categoryManual", "suggestedTags", "classifiedAt", "aiSummary",
+    "customCategory", "folderIDs"};
+
+int keyIndex(std::string_view name, int hint)
+{
+    // Files written by this program keep the order, so the expected key is tried first.
+    if (hint < kKeyCount && keyNames[hint] == name)
+        return hint;
+    for (int i = 0; i < kKeyCount; ++i) {
+        if (keyNames[i] == name)
+            return i;
+    }
+    return -1;
+}
+} // namespace
+
 std::optional<Video> Video::fromJson(const simdjson::dom::object &o)
 {
-    simdjson::dom::element urlElement;
+    std::array<simdjson::dom::element, kKeyCount> members;
+    std::array<bool, kKeyCount> has{};
+    int hint = 0;
+    for (const auto field : o) {
+        const int i = keyIndex(field.key, hint);
+        if (i < 0)
+            continue;
+        // The first occurrence of a repeated key wins, as a keyed lookup would give.
+        if (!has[size_t(i)]) {
+            members[size_t(i)] = field.value;
+            has[size_t(i)] = true;
+        }
+        hint = i + 1;
+    }
+    auto at = [&](Key k) -> const simdjson::dom::element * { return has[k] ? &members[k] : nullptr; };
+    auto name = [](Key k) { return keyNames[k]; };
+
     std::string_view urlText;
-    if (o.at_key("url").get(urlElement) != simdjson::SUCCESS ||
-        urlElement.get_string().get(urlText) != simdjson::SUCCESS)
+    if (!at(kUrl) || at(kUrl)->get_string().get(urlText) != simdjson::SUCCESS)
         return std::nullopt;
     const QString url = JsonRead::toQString(urlText);
     if (!hasHost(urlText, url))
         return std::nullopt;
 
     VideoInit init;
-    init.id = JsonRead::string(o, "id");
+    init.id = JsonRead::string(at(kId), name(kId));
     if (init.id && init.id->isEmpty())
         init.id.reset();
-    init.canonicalKey = JsonRead::string(o, "canonicalKey");
-    if (auto platform = JsonRead::string(o, "platform"))
+    init.canonicalKey = JsonRead::string(at(kCanonicalKey), name(kCanonicalKey));
+    if (auto platform = JsonRead::string(at(kPlatform), name(kPlatform)))
         init.source = Sources::fromName(*platform);
-    init.aspectRatio = JsonRead::number(o, "aspectRatio");
-    init.createdAt = JsonRead::date(o, "createdAt");
-    init.updatedAt = JsonRead::date(o, "updatedAt");
+    init.aspectRatio = JsonRead::number(at(kAspectRatio), name(kAspectRatio));
+    init.createdAt = JsonRead::date(at(kCreatedAt));
+    init.updatedAt = JsonRead::date(at(kUpdatedAt));
 
-    Video v(url, JsonRead::string(o, "thumbnailURL"), init);
-    v.title = JsonRead::string(o, "title").value_or(QString());
-    v.isTitleCustom = JsonRead::boolean(o, "isTitleCustom").value_or(false);
-    v.author = JsonRead::string(o, "author").value_or(QString());
-    v.authorUrl = JsonRead::string(o, "authorURL");
-    v.summary = JsonRead::string(o, "summary").value_or(QString());
-    v.note = JsonRead::string(o, "note").value_or(QString());
-    v.tags = JsonRead::strings(o, "tags").value_or(QStringList());
-    v.duration = JsonRead::number(o, "duration");
-    v.isFavorite = JsonRead::boolean(o, "isFavorite").value_or(false);
-    v.isWatched = JsonRead::boolean(o, "isWatched").value_or(false);
-    v.lastOpenedAt = JsonRead::date(o, "lastOpenedAt");
-    v.publishedAt = JsonRead::date(o, "publishedAt");
-    simdjson::dom::element stateElement;
+    Video v(url, JsonRead::string(at(kThumbnailUrl), name(kThumbnailUrl)), init);
+    v.title = JsonRead::string(at(kTitle), name(kTitle)).value_or(QString());
+    v.isTitleCustom = JsonRead::boolean(at(kIsTitleCustom), name(kIsTitleCustom)).value_or(false);
+    v.author = JsonRead::string(at(kAuthor), name(kAuthor)).value_or(QString());
+    v.authorUrl = JsonRead::string(at(kAuthorUrl), name(kAuthorUrl));
+    v.summary = JsonRead::string(at(kSummary), name(kSummary)).value_or(QString());
+    v.note = JsonRead::string(at(kNote), name(kNote)).value_or(QString());
+    v.tags = JsonRead::strings(at(kTags), name(kTags)).value_or(QStringList());
+    v.duration = JsonRead::number(at(kDuration), name(kDuration));
+    v.isFavorite = JsonRead::boolean(at(kIsFavorite), name(kIsFavorite)).value_or(false);
+    v.isWatched = JsonRead::boolean(at(kIsWatched), name(kIsWatched)).value_or(false);
+    v.lastOpenedAt = JsonRead::date(at(kLastOpenedAt));
+    v.publishedAt = JsonRead::date(at(kPublishedAt));
     std::string_view state;
-    if (o.at_key("metadataState").get(stateElement) == simdjson::SUCCESS &&
-        stateElement.get_string().get(state) == simdjson::SUCCESS)
+    if (at(kMetadataState) && at(kMetadataState)->get_string().get(state) == simdjson::SUCCESS)
         v.metadataState = MetadataStates::fromName(JsonRead::toQString(state));
-    v.fetchAttempts = truncatedInt(JsonRead::number(o, "fetchAttempts").value_or(0));
-    v.categoryName = JsonRead::string(o, "category").value_or(QString());
-    v.isCategoryManual = JsonRead::boolean(o, "categoryManual").value_or(false);
-    v.suggestedTags = JsonRead::strings(o, "suggestedTags").value_or(QStringList());
-    v.classifiedAt = JsonRead::date(o, "classifiedAt");
-    v.aiSummary = JsonRead::string(o, "aiSummary").value_or(QString());
-    v.customCategory = JsonRead::string(o, "customCategory").value_or(QString());
-    v.folderIds = JsonRead::strings(o, "folderIDs").value_or(QStringList());
+    v.fetchAttempts = truncatedInt(JsonRead::number(at(kFetchAttempts), name(kFetchAttempts)).value_or(0));
+    v.categoryName = JsonRead::string(at(kCategory), name(kCategory)).value_or(QString());
+    v.isCategoryManual = JsonRead::boolean(at(kCategoryManual), name(kCategoryManual)).value_or(false);
+    v.suggestedTags = JsonRead::strings(at(kSuggestedTags), name(kSuggestedTags)).value_or(QStringList());
+    v.classifiedAt = JsonRead::date(at(kClassifiedAt));
+    v.aiSummary = JsonRead::string(at(kAiSummary), name(kAiSummary)).value_or(QString());
+    v.customCategory = JsonRead::string(at(kCustomCategory), name(kCustomCategory)).value_or(QString());
+    v.folderIds = JsonRead::strings(at(kFolderIds), name(kFolderIds)).value_or(QStringList());
     return v;
 }
 
@@ -304,19 +347,19 @@ Folder::Folder(const QString &n, int index, const QString &sym, std::optional<QS
 void Folder::toJson(JsonWriter &o) const
 {
     o.startObject();
-    o.key(u"id");
+    o.key("id");
     o.string(id);
-    o.key(u"name");
+    o.key("name");
     o.string(name);
-    o.key(u"symbol");
+    o.key("symbol");
     o.string(symbol);
-    o.key(u"sortIndex");
+    o.key("sortIndex");
     o.integer(sortIndex);
-    o.key(u"createdAt");
+    o.key("createdAt");
     o.date(createdAt);
-    o.key(u"autoKeywords");
+    o.key("autoKeywords");
     o.strings(autoKeywords);
-    o.key(u"autoCategories");
+    o.key("autoCategories");
     o.strings(autoCategories);
     o.endObject();
 }

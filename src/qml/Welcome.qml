@@ -45,7 +45,7 @@ Item {
                 font: Theme.bodyMedium
                 color: Theme.secondary
                 wrapMode: Text.WordWrap
-                lineHeight: 1.4
+                lineHeight: 1.15
             }
         }
     }
