@@ -5,6 +5,7 @@ import Mivora
 // Stands in for the shell until it arrives: the library's size, and a note when this
 // copy only reads the library.
 Item {
+    objectName: "shellPlaceholder"
     ColumnLayout {
         anchors.centerIn: parent
         width: Math.min(420, parent.width - 64)
@@ -20,6 +21,7 @@ Item {
             color: Theme.ink
         }
         Text {
+            objectName: "itemCount"
             Layout.alignment: Qt.AlignHCenter
             text: Services.language, Services.items(Services.library.count)
             font: Theme.bodyLarge

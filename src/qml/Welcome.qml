@@ -6,6 +6,7 @@ import Mivora
 // First-launch screen; "Начать" finishes onboarding.
 Item {
     id: welcome
+    objectName: "welcome"
     signal done()
 
     component Feature: RowLayout {
@@ -71,6 +72,7 @@ Item {
             color: Theme.ink
         }
         Text {
+            objectName: "tagline"
             Layout.topMargin: 6
             Layout.fillWidth: true
             horizontalAlignment: Text.AlignHCenter
@@ -98,6 +100,7 @@ Item {
         Item { Layout.fillHeight: true }
         Button {
             id: start
+            objectName: "startButton"
             Layout.fillWidth: true
             implicitHeight: 54
             text: qsTranslate("Mivora", "Начать")
