@@ -2,6 +2,7 @@
 
 #include "core/link_parser_hosts.h"
 
+#include <QHash>
 #include <QRegularExpression>
 #include <QSet>
 
@@ -27,7 +28,8 @@ bool cleaned(QStringView text, bool dropInvisible, QString &out)
         const char16_t c = text[i].unicode();
         if (dropInvisible && isInvisible(c))
             break;
-        if (QChar::isHighSurrogate(c) && i + 1 < n && QChar::isLowSurrogate(text[i + 1].unicode())) {
+        if (QChar::isHighSurrogate(c) && i + 1 < n &&
+            QChar::isLowSurrogate(text[i + 1].unicode())) {
             ++i;
             continue;
         }
@@ -36,19 +38,23 @@ bool cleaned(QStringView text, bool dropInvisible, QString &out)
     }
     if (i == n)
         return false;
-    out.reserve(n);
-    out.append(text.first(i));
+    out.resize(n);
+    QChar *dst = out.data();
+    std::copy(text.begin(), text.begin() + i, dst);
+    qsizetype w = i;
     for (; i < n; ++i) {
         const char16_t c = text[i].unicode();
         if (dropInvisible && isInvisible(c))
             continue;
-        if (QChar::isHighSurrogate(c) && i + 1 < n && QChar::isLowSurrogate(text[i + 1].unicode())) {
-            out.append(text[i]);
-            out.append(text[++i]);
+        if (QChar::isHighSurrogate(c) && i + 1 < n &&
+            QChar::isLowSurrogate(text[i + 1].unicode())) {
+            dst[w++] = text[i];
+            dst[w++] = text[++i];
             continue;
         }
-        out.append(QChar::isSurrogate(c) ? QChar(QChar::ReplacementCharacter) : text[i]);
+        dst[w++] = QChar::isSurrogate(c) ? QChar(QChar::ReplacementCharacter) : text[i];
     }
+    out.truncate(w);
     return true;
 }
 
@@ -102,7 +108,8 @@ const QRegularExpression &hashtagPattern()
 const QRegularExpression &timecodePattern()
 {
     static const QRegularExpression re = [] {
-        QRegularExpression r(QStringLiteral("(?<![0-9:])(?:[0-9]{1,2}:)?[0-9]{1,2}:[0-9]{2}(?![0-9:])"));
+        QRegularExpression r(
+            QStringLiteral("(?<![0-9:])(?:[0-9]{1,2}:)?[0-9]{1,2}:[0-9]{2}(?![0-9:])"));
         r.optimize();
         return r;
     }();
@@ -130,8 +137,7 @@ bool isUnreserved(char c)
            c == '.' || c == '_' || c == '~';
 }
 
-template <std::size_t N>
-bool isOneOf(QStringView s, const std::array<QLatin1String, N> &set)
+template <std::size_t N> bool isOneOf(QStringView s, const std::array<QLatin1String, N> &set)
 {
     return std::any_of(set.begin(), set.end(), [&](QLatin1String v) { return s == v; });
 }
@@ -377,11 +383,22 @@ std::optional<QUrl> LinkParser::_makeUri(QStringView piece)
 
 QString LinkParser::_canonicalHost(const QString &host)
 {
-    for (const auto &alias : LinkHosts::canonicalHosts) {
-        if (host == alias.from)
-            return alias.to;
-    }
-    return host;
+    // Views point into `storage`, which lives as long as the map.
+    struct Aliases {
+        QStringList storage;
+        QHash<QStringView, QLatin1String> to;
+    };
+    static const Aliases aliases = [] {
+        Aliases a;
+        a.storage.reserve(qsizetype(LinkHosts::canonicalHosts.size()));
+        for (const auto &alias : LinkHosts::canonicalHosts)
+            a.storage << QString(alias.from);
+        for (qsizetype i = 0; i < a.storage.size(); ++i)
+            a.to.insert(QStringView(a.storage[i]), LinkHosts::canonicalHosts[std::size_t(i)].to);
+        return a;
+    }();
+    const auto it = aliases.to.constFind(QStringView(host));
+    return it == aliases.to.cend() ? host : QString(*it);
 }
 
 std::optional<QUrl> LinkParser::_wrappedTarget(const QUrl &uri)
@@ -483,9 +500,25 @@ QUrl LinkParser::_normalized(const QUrl &p, const std::optional<Identity> &ident
         }
         query = QueryMap();
         break;
-    case Source::tiktok:
-        query = QueryMap();
+    case Source::tiktok: {
+        // Share pages name the video only in the query ("/share?item_id=…"). Emptying
+        // the query there would lose the video, and give every such link the same key.
+        QueryMap kept;
+        if (identity) {
+            for (const char16_t *key : {u"item_id", u"share_item_id"}) {
+                const auto value = query.value(key);
+                if (!value)
+                    continue;
+                QUrl bare = p;
+                bare.setQuery(QString());
+                if (!_identify(bare))
+                    kept.set(QString::fromUtf16(key), *value);
+                break;
+            }
+        }
+        query = std::move(kept);
         break;
+    }
     default:
         query.removeIf([](const QString &key) {
             return key.startsWith(QLatin1String("utm_")) || isOneOf(key, trackingKeys);
@@ -572,6 +605,7 @@ QStringList LinkParser::hashtags(QStringView text)
     QString owned;
     const QStringView clean = cleaned(text, false, owned) ? QStringView(owned) : text;
     QStringList tags;
+    QSet<QString> seen;
     auto it = hashtagPattern().globalMatch(clean, 0, QRegularExpression::NormalMatch,
                                            QRegularExpression::DontCheckSubjectStringMatchOption);
     while (it.hasNext()) {
@@ -582,8 +616,9 @@ QStringList LinkParser::hashtags(QStringView text)
             ++length;
             hasLetter = hasLetter || QChar::isLetter(c);
         }
-        if (length > 64 || !hasLetter || tags.contains(tag))
+        if (length > 64 || !hasLetter || seen.contains(tag))
             continue;
+        seen.insert(tag);
         tags.append(tag);
     }
     return tags;

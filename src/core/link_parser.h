@@ -19,9 +19,10 @@ struct Timecode {
 };
 
 // The query of a link read as an ordered map: pieces split on "&"; a piece without
-// "=" is a key with an empty value; a piece starting with "=" is dropped; a repeated
-// key keeps its first position and its last value; "+" reads as a space. Encoding
-// keeps only ASCII letters, digits and "-._~" as they are and writes a space as "+".
+// "=" is a key with an empty value; a piece starting with "=" and an empty piece are
+// dropped; a repeated key keeps its first position and its last value; "+" reads as a
+// space. Encoding keeps only ASCII letters, digits and "-._~" as they are, writes a
+// space as "+", and always writes "key=value" (so "key=" for an empty value).
 class QueryMap {
 public:
     using Entry = std::pair<QString, QString>;

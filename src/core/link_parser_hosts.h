@@ -184,18 +184,14 @@ inline constexpr std::array<Wrapper, 14> wrappers{{
 
 // Short-link hosts whose links must be followed before they can be identified.
 inline constexpr std::array<H, 12> shortLinkHosts{{
-    tikTokVm,
-    tikTokVt,
-    pinterestShort,
-    facebookVideoShort,
-    H("vk.cc"),     // VK's link shortener
-    H("t.co"),      // X's link shortener
-    H("bit.ly"),    // Bitly
-    H("clck.ru"),   // Yandex's link shortener
-    H("goo.gl"),    // Google's former link shortener
-    H("tinyurl.com"),
-    H("on.soundcloud.com"),
-    H("spoti.fi"),  // Spotify
+    tikTokVm, tikTokVt, pinterestShort, facebookVideoShort,
+    H("vk.cc"),   // VK's link shortener
+    H("t.co"),    // X's link shortener
+    H("bit.ly"),  // Bitly
+    H("clck.ru"), // Yandex's link shortener
+    H("goo.gl"),  // Google's former link shortener
+    H("tinyurl.com"), H("on.soundcloud.com"),
+    H("spoti.fi"), // Spotify
 }};
 
 // Hosts a link may be written with and without a scheme ("youtu.be/…"), in the

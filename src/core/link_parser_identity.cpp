@@ -138,7 +138,8 @@ using Result = std::optional<Identity>;
 Result youTube(const QString &host, const Segments &s, const QueryMap &query)
 {
     if (host == LinkHosts::youTubeShort) {
-        if (auto id = youTubeId(s.size() ? std::optional<QStringView>(s.seg.first()) : std::nullopt))
+        if (auto id =
+                youTubeId(s.size() ? std::optional<QStringView>(s.seg.first()) : std::nullopt))
             return make(Source::youtube, *id, LinkKind::video);
         return std::nullopt;
     }
@@ -230,8 +231,9 @@ Result vimeo(const Segments &s, const QueryMap &query)
 
 Result x(const Segments &s)
 {
-    const auto at = std::find_if(s.low.begin(), s.low.end(),
-                                 [](const QString &v) { return v == u"status" || v == u"statuses"; });
+    const auto at = std::find_if(s.low.begin(), s.low.end(), [](const QString &v) {
+        return v == u"status" || v == u"statuses";
+    });
     const qsizetype i = at - s.low.begin();
     if (at == s.low.end() || i + 1 >= s.size())
         return std::nullopt;
@@ -290,8 +292,8 @@ Result rutube(const Segments &s, const QueryMap &query)
     if (at == s.seg.end())
         return std::nullopt;
     const LinkKind kind = s.indexOf(u"shorts") >= 0 ? LinkKind::shortVideo
-                          : s.first() == u"live"                   ? LinkKind::live
-                                                                   : LinkKind::video;
+                          : s.first() == u"live"    ? LinkKind::live
+                                                    : LinkKind::video;
     return make(Source::rutube, at->toLower(), kind, query.value(u"p"));
 }
 
@@ -299,8 +301,9 @@ Result twitch(const QString &host, const Segments &s, const QueryMap &query)
 {
     if (host == LinkHosts::twitchClips) {
         const std::optional<QString> candidate =
-            s.first() == u"embed" ? query.value(u"clip")
-                                  : (s.size() ? std::optional<QString>(s.seg.first()) : std::nullopt);
+            s.first() == u"embed"
+                ? query.value(u"clip")
+                : (s.size() ? std::optional<QString>(s.seg.first()) : std::nullopt);
         if (candidate && isToken(*candidate, 3))
             return make(Source::twitch, *candidate, LinkKind::clip);
     }
@@ -472,7 +475,8 @@ std::optional<QUrl> LinkParser::embedUrl(const QUrl &uri, std::optional<int> sta
     const auto identity = identify(uri);
     if (!identity)
         return std::nullopt;
-    const std::optional<int> start = startAt && *startAt >= 1 ? startAt : std::nullopt;
+    // The offset counts only from the first second on; "" when there is none.
+    const QString start = startAt.value_or(0) >= 1 ? seconds(*startAt) : QString();
     // Ids are checked tokens; hashes come from the link's own query, so they are encoded.
     const QString id = QueryMap::encodeComponent(identity->id);
     const QString hash = identity->hash ? QueryMap::encodeComponent(*identity->hash) : QString();
@@ -483,11 +487,12 @@ std::optional<QUrl> LinkParser::embedUrl(const QUrl &uri, std::optional<int> sta
     case Source::youtube:
         address = https + LinkHosts::youTubeWww + QStringLiteral("/embed/") + id +
                   QStringLiteral("?playsinline=1&rel=0&autoplay=1");
-        if (start)
-            address += QStringLiteral("&start=") + seconds(*start);
+        if (!start.isEmpty())
+            address += QStringLiteral("&start=") + start;
         break;
     case Source::instagram:
-        address = https + LinkHosts::instagramWww + QStringLiteral("/p/") + id + QStringLiteral("/embed/");
+        address = https + LinkHosts::instagramWww + QStringLiteral("/p/") + id +
+                  QStringLiteral("/embed/");
         break;
     case Source::tiktok:
         if (identity->kind == LinkKind::photo)
@@ -500,8 +505,8 @@ std::optional<QUrl> LinkParser::embedUrl(const QUrl &uri, std::optional<int> sta
         if (identity->hash)
             address += QStringLiteral("h=") + hash + u'&';
         address += QStringLiteral("playsinline=1&dnt=1&autoplay=1");
-        if (start)
-            address += QStringLiteral("#t=") + seconds(*start) + u's';
+        if (!start.isEmpty())
+            address += QStringLiteral("#t=") + start + u's';
         break;
     case Source::vk: {
         const QStringList parts = identity->id.split(u'_');
@@ -512,8 +517,8 @@ std::optional<QUrl> LinkParser::embedUrl(const QUrl &uri, std::optional<int> sta
                   QueryMap::encodeComponent(parts[1]) + QStringLiteral("&hd=2&autoplay=1");
         if (identity->hash)
             address += QStringLiteral("&hash=") + hash;
-        if (start)
-            address += QStringLiteral("&t=") + seconds(*start) + u's';
+        if (!start.isEmpty())
+            address += QStringLiteral("&t=") + start + u's';
         break;
     }
     case Source::rutube: {
@@ -521,8 +526,8 @@ std::optional<QUrl> LinkParser::embedUrl(const QUrl &uri, std::optional<int> sta
         QStringList query;
         if (identity->hash)
             query << QStringLiteral("p=") + hash;
-        if (start)
-            query << QStringLiteral("t=") + seconds(*start);
+        if (!start.isEmpty())
+            query << QStringLiteral("t=") + start;
         if (!query.isEmpty())
             address += u'?' + query.join(u'&');
         break;
@@ -530,8 +535,8 @@ std::optional<QUrl> LinkParser::embedUrl(const QUrl &uri, std::optional<int> sta
     case Source::dailymotion:
         address = https + LinkHosts::dailymotionWww + QStringLiteral("/embed/video/") + id +
                   QStringLiteral("?autoplay=1&queue-enable=false");
-        if (start)
-            address += QStringLiteral("&start=") + seconds(*start);
+        if (!start.isEmpty())
+            address += QStringLiteral("&start=") + start;
         break;
     default:
         return std::nullopt;
@@ -567,7 +572,8 @@ QUrl LinkParser::urlAt(const QUrl &uri, int at)
     case Source::rutube:
     case Source::dailymotion: {
         QueryMap query = QueryMap::of(n);
-        query.set(Sources::detect(n) == Source::rutube ? QStringLiteral("t") : QStringLiteral("start"),
+        query.set(Sources::detect(n) == Source::rutube ? QStringLiteral("t")
+                                                       : QStringLiteral("start"),
                   seconds(at));
         n.setQuery(query.encoded(), QUrl::StrictMode);
         return n;

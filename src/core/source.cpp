@@ -3,20 +3,36 @@
 #include "core/l10n.h"
 #include "core/link_parser_hosts.h"
 
+#include <QHash>
+#include <QStringList>
+
 namespace {
 
 constexpr std::array<const char16_t *, SourceCount> sourceNames{
-    u"youtube", u"instagram", u"tiktok",  u"vimeo",    u"x",      u"facebook",
-    u"vk",      u"rutube",    u"twitch",  u"pinterest", u"reddit", u"telegram",
+    u"youtube", u"instagram", u"tiktok",      u"vimeo",     u"x",      u"facebook",
+    u"vk",      u"rutube",    u"twitch",      u"pinterest", u"reddit", u"telegram",
     u"dzen",    u"threads",   u"dailymotion", u"web",
 };
 
-bool belongsTo(QStringView host, QLatin1String domain)
+// Domain -> its position in the detection table. Views point into `storage`,
+// which lives as long as the table.
+struct DomainIndex {
+    QStringList storage;
+    QHash<QStringView, int> position;
+};
+
+const DomainIndex &domainIndex()
 {
-    if (!host.endsWith(domain))
-        return false;
-    const qsizetype rest = host.size() - domain.size();
-    return rest == 0 || host.at(rest - 1) == u'.';
+    static const DomainIndex index = [] {
+        DomainIndex d;
+        d.storage.reserve(qsizetype(LinkHosts::sourceDomains.size()));
+        for (const auto &entry : LinkHosts::sourceDomains)
+            d.storage << QString(entry.domain);
+        for (qsizetype i = 0; i < d.storage.size(); ++i)
+            d.position.insert(QStringView(d.storage[i]), int(i));
+        return d;
+    }();
+    return index;
 }
 
 } // namespace
@@ -55,17 +71,24 @@ Source Sources::detect(const QUrl &uri)
     const QString host = uri.host(QUrl::FullyEncoded);
     if (host.isEmpty())
         return Source::web;
-    for (const auto &d : LinkHosts::sourceDomains) {
-        if (d.source == Source::pinterest) {
-            // Pinterest has a domain per country, hence the looser test after the short link.
-            if (belongsTo(host, d.domain) || host.contains(LinkHosts::pinterestName))
-                return Source::pinterest;
-            continue;
-        }
-        if (belongsTo(host, d.domain))
-            return d.source;
+    // A host belongs to a domain when it is the domain or ends with "." and the
+    // domain: look up the host and each of its tails after a dot. The earliest
+    // entry of the table wins, as if the table were tried in order.
+    const DomainIndex &index = domainIndex();
+    int best = -1;
+    for (qsizetype from = 0; from >= 0 && from < host.size();) {
+        const auto it = index.position.constFind(QStringView(host).sliced(from));
+        if (it != index.position.cend() && (best < 0 || *it < best))
+            best = *it;
+        const qsizetype dot = host.indexOf(u'.', from);
+        from = dot < 0 ? -1 : dot + 1;
     }
-    return Source::web;
+    const Source found =
+        best < 0 ? Source::web : LinkHosts::sourceDomains[std::size_t(best)].source;
+    // Pinterest has a domain per country: any host with the service name and a dot.
+    if (found > Source::pinterest && host.contains(LinkHosts::pinterestName))
+        return Source::pinterest;
+    return found;
 }
 
 QString Sources::displayName(Source s)

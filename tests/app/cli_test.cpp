@@ -1,5 +1,6 @@
 #include <QDir>
 #include <QFile>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
@@ -9,7 +10,7 @@
 #include <gtest/gtest.h>
 
 namespace {
-struct Run {
+struct Result {
     int code = -1;
     QString out;
     QString err;
@@ -20,7 +21,7 @@ class Cli : public ::testing::Test {
 protected:
     QTemporaryDir home;
 
-    Run run(const QStringList &args)
+    Result run(const QStringList &args)
     {
         QProcess p;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -39,9 +40,9 @@ protected:
 
 TEST_F(Cli, AddListAndStats)
 {
-    Run r = run({QStringLiteral("add"), QStringLiteral("https://youtu.be/dQw4w9WgXcQ"), QStringLiteral("--tag"),
+    Result r = run({QStringLiteral("add"), QStringLiteral("https://youtu.be/dQw4w9WgXcQ"), QStringLiteral("--tag"),
                  QStringLiteral("#Music"), QStringLiteral("--folder"), QStringLiteral("Клипы"),
-                 QStringLiteral("--category"), QStringLiteral("sound"), QStringLiteral("--favorite")});
+                 QStringLiteral("--category"), QStringLiteral("sound"), QStringLiteral("--favorite"), QStringLiteral("--no-wait")});
     ASSERT_EQ(r.code, 0) << r.err.toStdString();
     ASSERT_TRUE(r.out.startsWith(u"added\t")) << r.out.toStdString();
     const QString id = r.out.trimmed().section(u'\t', 1);
@@ -52,7 +53,7 @@ TEST_F(Cli, AddListAndStats)
     EXPECT_EQ(r.out.trimmed(), QStringLiteral("duplicate\t") + id);
 
     r = run({QStringLiteral("add"), QStringLiteral("https://example.com/page"), QStringLiteral("--folder"),
-             QStringLiteral("Клипы")});
+             QStringLiteral("Клипы"), QStringLiteral("--no-wait")});
     EXPECT_EQ(r.code, 0);
 
     r = run({QStringLiteral("add"), QStringLiteral("no link here")});
@@ -89,7 +90,7 @@ TEST_F(Cli, UsageErrors)
           QStringList{QStringLiteral("add"), QStringLiteral("https://example.com"), QStringLiteral("--category"),
                       QStringLiteral("nonsense")},
           QStringList{QStringLiteral("list"), QStringLiteral("extra")}}) {
-        const Run r = run(args);
+        const Result r = run(args);
         EXPECT_EQ(r.code, 2) << args.join(u' ').toStdString();
         EXPECT_TRUE(r.err.contains(u"usage:")) << args.join(u' ').toStdString();
     }
@@ -103,11 +104,11 @@ TEST_F(Cli, UnreadableLibraryIsAnError)
     f.write("{ not json");
     f.close();
     for (const char *command : {"list", "stats"}) {
-        const Run r = run({QString::fromLatin1(command)});
+        const Result r = run({QString::fromLatin1(command)});
         EXPECT_EQ(r.code, 1) << command;
         EXPECT_TRUE(r.err.contains(u"could not be read")) << r.err.toStdString();
     }
-    const Run r = run({QStringLiteral("add"), QStringLiteral("https://example.com")});
+    const Result r = run({QStringLiteral("add"), QStringLiteral("https://example.com")});
     EXPECT_EQ(r.code, 1);
     QFile again(libraryPath());
     ASSERT_TRUE(again.open(QIODevice::ReadOnly));
@@ -128,7 +129,7 @@ TEST_F(Cli, AddObeysTheLock)
     lock.write(QByteArray::number(holder.processId()) + "\nsleep\n" + QSysInfo::machineHostName().toUtf8() + "\n");
     lock.close();
 
-    const Run r = run({QStringLiteral("add"), QStringLiteral("https://example.com")});
+    const Result r = run({QStringLiteral("add"), QStringLiteral("https://example.com")});
     EXPECT_EQ(r.code, 1);
     EXPECT_TRUE(r.err.contains(u"another copy")) << r.err.toStdString();
     EXPECT_FALSE(QFile::exists(libraryPath()));

@@ -63,8 +63,7 @@ TEST(QueryMap, EncodesOnlyUnreservedAsIsAndSpaceAsPlus)
     map.set("a b", "x&y=z+1");
     map.set(QString::fromUtf8("ключ"), "~-._!*'()");
     map.set("a b", "last");
-    EXPECT_EQ(map.encoded().toStdString(),
-              "a+b=last&%D0%BA%D0%BB%D1%8E%D1%87=~-._%21%2A%27%28%29");
+    EXPECT_EQ(map.encoded().toStdString(), "a+b=last&%D0%BA%D0%BB%D1%8E%D1%87=~-._%21%2A%27%28%29");
 
     // What QUrl keeps of the encoded text reads back as the same map.
     QUrl u("https://example.com/");
@@ -99,7 +98,8 @@ TEST(LinkParserUrls, FindsLinksInText)
          {"https://www.youtube.com/watch?v=dQw4w9WgXcQ", "https://m.vk.com/video-1_2"}},
         {"pinterest.co.uk/pin/123456/ pin.it/abc dai.ly/x8abcde",
          {"https://pinterest.co.uk/pin/123456/", "https://pin.it/abc", "https://dai.ly/x8abcde"}},
-        {"VM.TIKTOK.COM/ZMabc/ clips.twitch.tv/Slug", {"https://vm.tiktok.com/ZMabc/", "https://clips.twitch.tv/Slug"}},
+        {"VM.TIKTOK.COM/ZMabc/ clips.twitch.tv/Slug",
+         {"https://vm.tiktok.com/ZMabc/", "https://clips.twitch.tv/Slug"}},
         {"twice youtu.be/dQw4w9WgXcQ and youtu.be/dQw4w9WgXcQ", {"https://youtu.be/dQw4w9WgXcQ"}},
         {"https://youtu.be/dQw4w9WgXcQ https://www.youtube.com/watch?v=dQw4w9WgXcQ",
          {"https://youtu.be/dQw4w9WgXcQ", "https://www.youtube.com/watch?v=dQw4w9WgXcQ"}},
@@ -168,20 +168,32 @@ TEST(LinkParserNormalize, RewritesPerService)
         {"http://m.youtube.com/watch?feature=share&v=dQw4w9WgXcQ&list=PL1&index=2&pp=x&t=5",
          "https://www.youtube.com/watch?v=dQw4w9WgXcQ&list=PL1&index=2&t=5"},
         {"https://youtu.be/dQw4w9WgXcQ?si=abc&t=42", "https://youtu.be/dQw4w9WgXcQ?t=42"},
-        {"https://youtube.com/shorts/dQw4w9WgXcQ?feature=share", "https://www.youtube.com/shorts/dQw4w9WgXcQ"},
-        {"https://www.youtube-nocookie.com/v/dQw4w9WgXcQ", "https://www.youtube.com/watch?v=dQw4w9WgXcQ"},
-        {"https://www.youtube.com/@channel/videos?view=0&si=x", "https://www.youtube.com/@channel/videos"},
-        {"https://instagram.com/reels/C1a2B3c4D5e/?igsh=xyz", "https://www.instagram.com/reel/C1a2B3c4D5e/"},
-        {"https://www.instagram.com/user/p/CxYz123AbC?utm_source=ig", "https://www.instagram.com/p/CxYz123AbC/"},
+        {"https://youtube.com/shorts/dQw4w9WgXcQ?feature=share",
+         "https://www.youtube.com/shorts/dQw4w9WgXcQ"},
+        {"https://www.youtube-nocookie.com/v/dQw4w9WgXcQ",
+         "https://www.youtube.com/watch?v=dQw4w9WgXcQ"},
+        {"https://www.youtube.com/@channel/videos?view=0&si=x",
+         "https://www.youtube.com/@channel/videos"},
+        {"https://instagram.com/reels/C1a2B3c4D5e/?igsh=xyz",
+         "https://www.instagram.com/reel/C1a2B3c4D5e/"},
+        {"https://www.instagram.com/user/p/CxYz123AbC?utm_source=ig",
+         "https://www.instagram.com/p/CxYz123AbC/"},
         {"https://www.instagram.com/tv/CxYz123AbC", "https://www.instagram.com/tv/CxYz123AbC/"},
         {"https://instagram.com/someuser/?hl=en", "https://www.instagram.com/someuser/"},
         {"https://tiktok.com/@user/video/7234567890123456789?is_from_webapp=1&lang=en",
          "https://www.tiktok.com/@user/video/7234567890123456789"},
+        // A share page names the video only in its query, so that key stays.
+        {"https://www.tiktok.com/share?u_code=x&item_id=7234567890123456789&lang=en",
+         "https://www.tiktok.com/share?item_id=7234567890123456789"},
+        {"https://www.tiktok.com/@u/video/7234567890123456789?item_id=1",
+         "https://www.tiktok.com/@u/video/7234567890123456789"},
         {"https://example.com/a//b///c?utm_source=x&b=2&fbclid=1&a=1#frag",
          "https://example.com/a/b/c?b=2&a=1"},
         // Tracking keys are compared exactly.
-        {"https://example.com/?UTM_source=1&si=2&Si=3&utm_medium=4", "https://example.com/?UTM_source=1&Si=3"},
-        {"https://www.vimeo.com/123456789?share=copy#t=30s", "https://vimeo.com/123456789?share=copy#t=30s"},
+        {"https://example.com/?UTM_source=1&si=2&Si=3&utm_medium=4",
+         "https://example.com/?UTM_source=1&Si=3"},
+        {"https://www.vimeo.com/123456789?share=copy#t=30s",
+         "https://vimeo.com/123456789?share=copy#t=30s"},
         {"https://vimeo.com/123456789#", "https://vimeo.com/123456789"},
         {"https://example.com:443/x", "https://example.com/x"},
         {"http://example.com:80/x", "https://example.com/x"},
@@ -191,7 +203,8 @@ TEST(LinkParserNormalize, RewritesPerService)
         // The query is rebuilt from the map: last value, "+" for spaces, bare keys get "=".
         {"https://example.com/s?q=a+b%20c&x=%2B&flag&=dropped&k=%D0%B4&q=d",
          "https://example.com/s?q=d&x=%2B&flag=&k=%D0%B4"},
-        {"https://l.facebook.com/l.php?u=https%3A%2F%2Fwww.youtube.com%2Fwatch%3Fv%3DdQw4w9WgXcQ%26feature%3Dshare&h=AT0",
+        {"https://l.facebook.com/"
+         "l.php?u=https%3A%2F%2Fwww.youtube.com%2Fwatch%3Fv%3DdQw4w9WgXcQ%26feature%3Dshare&h=AT0",
          "https://www.youtube.com/watch?v=dQw4w9WgXcQ"},
         // A wrapper without a usable target stays, with its host made canonical.
         {"https://m.vk.com/away.php?to=not%20a%20link", "https://vk.com/away.php?to=not+a+link"},
@@ -212,41 +225,71 @@ TEST(LinkParserNormalize, CanonicalHostPerService)
         const char *host;
         const char *canonical;
     } cases[] = {
-        {"youtube.com", "www.youtube.com"},        {"m.youtube.com", "www.youtube.com"},
-        {"music.youtube.com", "www.youtube.com"},  {"gaming.youtube.com", "www.youtube.com"},
-        {"youtube-nocookie.com", "www.youtube.com"}, {"www.youtube-nocookie.com", "www.youtube.com"},
-        {"instagram.com", "www.instagram.com"},    {"m.instagram.com", "www.instagram.com"},
-        {"instagr.am", "www.instagram.com"},       {"www.instagr.am", "www.instagram.com"},
-        {"tiktok.com", "www.tiktok.com"},          {"m.tiktok.com", "www.tiktok.com"},
-        {"facebook.com", "www.facebook.com"},      {"m.facebook.com", "www.facebook.com"},
-        {"mbasic.facebook.com", "www.facebook.com"}, {"web.facebook.com", "www.facebook.com"},
-        {"touch.facebook.com", "www.facebook.com"}, {"twitter.com", "x.com"},
-        {"www.twitter.com", "x.com"},              {"mobile.twitter.com", "x.com"},
-        {"m.twitter.com", "x.com"},                {"www.x.com", "x.com"},
-        {"mobile.x.com", "x.com"},                 {"m.x.com", "x.com"},
-        {"m.vk.com", "vk.com"},                    {"new.vk.com", "vk.com"},
-        {"www.vk.com", "vk.com"},                  {"m.vk.ru", "vk.ru"},
-        {"www.vk.ru", "vk.ru"},                    {"m.vkvideo.ru", "vkvideo.ru"},
-        {"www.vkvideo.ru", "vkvideo.ru"},          {"dailymotion.com", "www.dailymotion.com"},
-        {"m.dailymotion.com", "www.dailymotion.com"}, {"twitch.tv", "www.twitch.tv"},
-        {"m.twitch.tv", "www.twitch.tv"},          {"go.twitch.tv", "www.twitch.tv"},
-        {"www.rutube.ru", "rutube.ru"},            {"m.rutube.ru", "rutube.ru"},
-        {"www.dzen.ru", "dzen.ru"},                {"m.dzen.ru", "dzen.ru"},
-        {"www.vimeo.com", "vimeo.com"},            {"reddit.com", "www.reddit.com"},
-        {"old.reddit.com", "www.reddit.com"},      {"new.reddit.com", "www.reddit.com"},
-        {"np.reddit.com", "www.reddit.com"},       {"m.reddit.com", "www.reddit.com"},
-        {"i.reddit.com", "www.reddit.com"},        {"amp.reddit.com", "www.reddit.com"},
-        {"telegram.me", "t.me"},                   {"www.telegram.me", "t.me"},
-        {"www.t.me", "t.me"},                      {"threads.net", "www.threads.net"},
-        {"threads.com", "www.threads.com"},        {"pinterest.com", "www.pinterest.com"},
+        {"youtube.com", "www.youtube.com"},
+        {"m.youtube.com", "www.youtube.com"},
+        {"music.youtube.com", "www.youtube.com"},
+        {"gaming.youtube.com", "www.youtube.com"},
+        {"youtube-nocookie.com", "www.youtube.com"},
+        {"www.youtube-nocookie.com", "www.youtube.com"},
+        {"instagram.com", "www.instagram.com"},
+        {"m.instagram.com", "www.instagram.com"},
+        {"instagr.am", "www.instagram.com"},
+        {"www.instagr.am", "www.instagram.com"},
+        {"tiktok.com", "www.tiktok.com"},
+        {"m.tiktok.com", "www.tiktok.com"},
+        {"facebook.com", "www.facebook.com"},
+        {"m.facebook.com", "www.facebook.com"},
+        {"mbasic.facebook.com", "www.facebook.com"},
+        {"web.facebook.com", "www.facebook.com"},
+        {"touch.facebook.com", "www.facebook.com"},
+        {"twitter.com", "x.com"},
+        {"www.twitter.com", "x.com"},
+        {"mobile.twitter.com", "x.com"},
+        {"m.twitter.com", "x.com"},
+        {"www.x.com", "x.com"},
+        {"mobile.x.com", "x.com"},
+        {"m.x.com", "x.com"},
+        {"m.vk.com", "vk.com"},
+        {"new.vk.com", "vk.com"},
+        {"www.vk.com", "vk.com"},
+        {"m.vk.ru", "vk.ru"},
+        {"www.vk.ru", "vk.ru"},
+        {"m.vkvideo.ru", "vkvideo.ru"},
+        {"www.vkvideo.ru", "vkvideo.ru"},
+        {"dailymotion.com", "www.dailymotion.com"},
+        {"m.dailymotion.com", "www.dailymotion.com"},
+        {"twitch.tv", "www.twitch.tv"},
+        {"m.twitch.tv", "www.twitch.tv"},
+        {"go.twitch.tv", "www.twitch.tv"},
+        {"www.rutube.ru", "rutube.ru"},
+        {"m.rutube.ru", "rutube.ru"},
+        {"www.dzen.ru", "dzen.ru"},
+        {"m.dzen.ru", "dzen.ru"},
+        {"www.vimeo.com", "vimeo.com"},
+        {"reddit.com", "www.reddit.com"},
+        {"old.reddit.com", "www.reddit.com"},
+        {"new.reddit.com", "www.reddit.com"},
+        {"np.reddit.com", "www.reddit.com"},
+        {"m.reddit.com", "www.reddit.com"},
+        {"i.reddit.com", "www.reddit.com"},
+        {"amp.reddit.com", "www.reddit.com"},
+        {"telegram.me", "t.me"},
+        {"www.telegram.me", "t.me"},
+        {"www.t.me", "t.me"},
+        {"threads.net", "www.threads.net"},
+        {"threads.com", "www.threads.com"},
+        {"pinterest.com", "www.pinterest.com"},
         // Hosts that are already canonical, or belong to no listed alias, stay.
-        {"www.youtube.com", "www.youtube.com"},    {"x.com", "x.com"},
-        {"studio.youtube.com", "studio.youtube.com"}, {"ru.pinterest.com", "ru.pinterest.com"},
+        {"www.youtube.com", "www.youtube.com"},
+        {"x.com", "x.com"},
+        {"studio.youtube.com", "studio.youtube.com"},
+        {"ru.pinterest.com", "ru.pinterest.com"},
         {"example.com", "example.com"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.host);
-        const QUrl n = LinkParser::normalize(url((std::string("http://") + c.host + "/some/page").c_str()));
+        const QUrl n =
+            LinkParser::normalize(url((std::string("http://") + c.host + "/some/page").c_str()));
         EXPECT_EQ(n.host().toStdString(), c.canonical);
         EXPECT_EQ(n.scheme().toStdString(), "https");
     }
@@ -320,6 +363,30 @@ TEST(LinkParserCanonicalKey, KeysPerCase)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.in);
         EXPECT_EQ(LinkParser::canonicalKey(url(c.in)).toStdString(), c.key);
+    }
+}
+
+TEST(LinkParserCanonicalKey, NormalFormKeepsTheKey)
+{
+    // Records store the normal form; it must still be recognised as the same item.
+    const char *links[] = {
+        "https://www.tiktok.com/share?item_id=7234567890123456789&u_code=x",
+        "https://www.tiktok.com/link?share_item_id=72345678",
+        "https://www.tiktok.com/@someone?lang=en",
+        "https://www.youtube.com/embed/dQw4w9WgXcQ?start=30&feature=oembed",
+        "https://www.youtube.com/@channel/videos?view=0&si=x",
+        "https://instagram.com/user/reel/C1a2B3c4D5e/?igsh=1",
+        "https://example.com/a//b/?utm_source=x&b=2&a=1#x",
+        "https://www.vimeo.com/user/about?x=1#frag",
+        "https://example.com:8080/x?q=a+b%20c&flag",
+        "https://t.me/s/Durov/123",
+        "https://www.google.com/"
+        "url?q=https%3A%2F%2Fout.reddit.com%2F%3Furl%3Dhttps%253A%252F%252Fexample.com%252F",
+    };
+    for (const char *link : links) {
+        SCOPED_TRACE(link);
+        const QUrl u = url(link);
+        EXPECT_EQ(LinkParser::canonicalKey(LinkParser::normalize(u)), LinkParser::canonicalKey(u));
     }
 }
 
@@ -558,7 +625,8 @@ TEST(LinkParserIdentify, RutubeTwitchPinterestReddit)
         {"https://rutube.ru/video/0123456789ABCDEF0123456789abcdef/", ru, rt},
         {"https://rutube.ru/shorts/0123456789abcdef0123456789abcdef/", ru, rt, S},
         {"https://rutube.ru/live/video/0123456789abcdef0123456789abcdef/", ru, rt, LinkKind::live},
-        {"https://rutube.ru/video/private/0123456789abcdef0123456789abcdef/?p=KeY123", ru, rt, V, "KeY123"},
+        {"https://rutube.ru/video/private/0123456789abcdef0123456789abcdef/?p=KeY123", ru, rt, V,
+         "KeY123"},
         {"https://rutube.ru/video/0123456789abcdef0123456789abcde/", ru, nullptr},
 
         {"https://clips.twitch.tv/FunnyClipSlug-abc", tw, "FunnyClipSlug-abc", LinkKind::clip},
@@ -668,19 +736,23 @@ TEST(LinkParserEmbed, PlayerAddressPerSource)
          "https://www.youtube.com/embed/dQw4w9WgXcQ?playsinline=1&rel=0&autoplay=1"},
         {"https://www.youtube.com/shorts/dQw4w9WgXcQ", 42,
          "https://www.youtube.com/embed/dQw4w9WgXcQ?playsinline=1&rel=0&autoplay=1&start=42"},
-        {"https://www.instagram.com/reel/C1a2B3c4D5e/", 5, "https://www.instagram.com/p/C1a2B3c4D5e/embed/"},
+        {"https://www.instagram.com/reel/C1a2B3c4D5e/", 5,
+         "https://www.instagram.com/p/C1a2B3c4D5e/embed/"},
         {"https://www.tiktok.com/@u/video/7234567890123456789", 5,
-         "https://www.tiktok.com/player/v1/7234567890123456789?autoplay=1&rel=0&music_info=0&description=0"},
+         "https://www.tiktok.com/player/v1/"
+         "7234567890123456789?autoplay=1&rel=0&music_info=0&description=0"},
         {"https://www.tiktok.com/@u/photo/7234567890123456789", std::nullopt, nullptr},
         {"https://vimeo.com/123456789/abcdef1234", 30,
-         "https://player.vimeo.com/video/123456789?h=abcdef1234&playsinline=1&dnt=1&autoplay=1#t=30s"},
+         "https://player.vimeo.com/video/"
+         "123456789?h=abcdef1234&playsinline=1&dnt=1&autoplay=1#t=30s"},
         {"https://vimeo.com/123456789", std::nullopt,
          "https://player.vimeo.com/video/123456789?playsinline=1&dnt=1&autoplay=1"},
         {"https://player.vimeo.com/video/1?h=a%26b", std::nullopt,
          "https://player.vimeo.com/video/1?h=a%26b&playsinline=1&dnt=1&autoplay=1"},
         {"https://vk.com/video_ext.php?oid=-12345&id=456239017&hash=abc", 10,
          "https://vk.com/video_ext.php?oid=-12345&id=456239017&hd=2&autoplay=1&hash=abc&t=10s"},
-        {"https://vk.com/clip-1_2", std::nullopt, "https://vk.com/video_ext.php?oid=-1&id=2&hd=2&autoplay=1"},
+        {"https://vk.com/clip-1_2", std::nullopt,
+         "https://vk.com/video_ext.php?oid=-1&id=2&hd=2&autoplay=1"},
         {"https://rutube.ru/video/0123456789abcdef0123456789abcdef/", std::nullopt,
          "https://rutube.ru/play/embed/0123456789abcdef0123456789abcdef"},
         {"https://rutube.ru/video/private/0123456789abcdef0123456789abcdef/?p=KeY123", 7,
@@ -722,11 +794,13 @@ TEST(LinkParserEmbed, UrlAtPerSource)
     } cases[] = {
         {"https://youtu.be/dQw4w9WgXcQ?si=x", 0, "https://youtu.be/dQw4w9WgXcQ?si=x"},
         {"https://youtu.be/dQw4w9WgXcQ?si=x", -5, "https://youtu.be/dQw4w9WgXcQ?si=x"},
-        {"https://youtu.be/dQw4w9WgXcQ?si=x", 90, "https://www.youtube.com/watch?v=dQw4w9WgXcQ&t=90s"},
+        {"https://youtu.be/dQw4w9WgXcQ?si=x", 90,
+         "https://www.youtube.com/watch?v=dQw4w9WgXcQ&t=90s"},
         {"https://www.youtube.com/watch?t=5&list=PL1&v=dQw4w9WgXcQ", 90,
          "https://www.youtube.com/watch?v=dQw4w9WgXcQ&list=PL1&t=90s"},
         {"https://www.youtube.com/@chan?si=1", 5, "https://www.youtube.com/@chan?si=1"},
-        {"https://www.vimeo.com/123456789?share=copy", 30, "https://vimeo.com/123456789?share=copy#t=30s"},
+        {"https://www.vimeo.com/123456789?share=copy", 30,
+         "https://vimeo.com/123456789?share=copy#t=30s"},
         {"https://rutube.ru/video/0123456789abcdef0123456789abcdef/?t=5&p=K", 60,
          "https://rutube.ru/video/0123456789abcdef0123456789abcdef/?t=60&p=K"},
         {"https://m.rutube.ru/video/0123456789abcdef0123456789abcdef/", 60,
@@ -766,7 +840,8 @@ TEST(LinkParserTotal, OddInputsGiveEmptyResults)
         EXPECT_EQ(LinkParser::urlAt(u, 0), u);
     }
     // A link without scheme but with a host is still read.
-    EXPECT_EQ(LinkParser::canonicalKey(QUrl("//youtube.com/watch?v=dQw4w9WgXcQ")), "youtube:dQw4w9WgXcQ");
+    EXPECT_EQ(LinkParser::canonicalKey(QUrl("//youtube.com/watch?v=dQw4w9WgXcQ")),
+              "youtube:dQw4w9WgXcQ");
     // Without a host a link is returned as it came.
     EXPECT_EQ(LinkParser::normalize(QUrl("javascript:alert(1)")), QUrl("javascript:alert(1)"));
 }

@@ -20,8 +20,9 @@ TEST(Sources, NamesRoundTripAndUnknownNamesAreWeb)
         names << Sources::name(s);
         EXPECT_EQ(Sources::fromName(Sources::name(s)), s);
     }
-    EXPECT_EQ(names.join(u','), "youtube,instagram,tiktok,vimeo,x,facebook,vk,rutube,twitch,pinterest,"
-                                "reddit,telegram,dzen,threads,dailymotion,web");
+    EXPECT_EQ(names.join(u','),
+              "youtube,instagram,tiktok,vimeo,x,facebook,vk,rutube,twitch,pinterest,"
+              "reddit,telegram,dzen,threads,dailymotion,web");
     EXPECT_EQ(Sources::fromName(u""), Source::web);
     EXPECT_EQ(Sources::fromName(u"YouTube"), Source::web);
     EXPECT_EQ(Sources::fromName(u"twitter"), Source::web);
