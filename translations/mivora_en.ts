@@ -1072,6 +1072,10 @@
         <translation>Video from {app}</translation>
     </message>
     <message>
+        <source>В копии неверное значение «{key}» — импорт остановлен</source>
+        <translation>Wrong value for “{key}” in the backup — import stopped</translation>
+    </message>
+    <message>
         <source>Б</source>
         <translation>B</translation>
     </message>

@@ -1072,6 +1072,10 @@
         <translation>Відео з {app}</translation>
     </message>
     <message>
+        <source>В копии неверное значение «{key}» — импорт остановлен</source>
+        <translation>У копії неправильне значення «{key}» — імпорт зупинено</translation>
+    </message>
+    <message>
         <source>Б</source>
         <translation>Б</translation>
     </message>

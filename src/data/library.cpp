@@ -38,6 +38,8 @@ Library::Library(QString filePath, QObject *parent)
 {
     _writer->setMaxThreadCount(1);
     _saveTimer.setSingleShot(true);
+    // A coarse timer may fire up to 5 % early; the debounce promises the full delay.
+    _saveTimer.setTimerType(Qt::PreciseTimer);
     _saveTimer.setInterval(saveDelayMs);
     connect(&_saveTimer, &QTimer::timeout, this, &Library::writeInBackground);
 }
@@ -56,27 +58,11 @@ QString Library::defaultFilePath()
 void Library::load()
 {
     QDir().mkpath(QFileInfo(_filePath).absolutePath());
-    QFile file(_filePath);
-    if (file.exists()) {
-        QString error;
-        if (!file.open(QIODevice::ReadOnly)) {
-            error = file.errorString();
-        } else {
-            // Room for the parser's padding so it can read the buffer in place.
-            QByteArray text;
-            const qint64 size = file.size();
-            text.reserve(qsizetype(size) + 64);
-            text.resize(qsizetype(size));
-            const qint64 got = file.read(text.data(), size);
-            if (got != size) {
-                error = file.errorString();
-            } else if (!text.trimmed().isEmpty()) {
-                LibraryFile::Decoded decoded = LibraryFile::decode(text);
-                _folders = std::move(decoded.folders);
-                _videos = std::move(decoded.videos);
-                error = decoded.error;
-            }
-        }
+    if (QFile::exists(_filePath)) {
+        LibraryFile::Decoded decoded = LibraryFile::read(_filePath);
+        _folders = std::move(decoded.folders);
+        _videos = std::move(decoded.videos);
+        const QString error = decoded.error;
         _loadError = error;
         if (!error.isEmpty()) {
             // Only a copy that will save needs to keep the unreadable file from being replaced.
@@ -87,6 +73,7 @@ void Library::load()
                                                               copy + QLatin1Char(')'));
         }
     }
+    forgetKeyIndex();
     sortLoaded();
     _loaded = true;
     Q_EMIT libraryChanged();
@@ -94,10 +81,101 @@ void Library::load()
 
 void Library::sortLoaded()
 {
-    std::stable_sort(_videos.begin(), _videos.end(),
-                     [](const auto &a, const auto &b) { return a->createdAt > b->createdAt; });
+    sortVideos();
     std::stable_sort(_folders.begin(), _folders.end(),
                      [](const auto &a, const auto &b) { return a->sortIndex < b->sortIndex; });
+}
+
+void Library::sortVideos()
+{
+    // Comparing QDateTimes converts both sides on every comparison; take the instants once.
+    std::vector<std::pair<qint64, size_t>> order(_videos.size());
+    for (size_t i = 0; i < _videos.size(); ++i)
+        order[i] = {_videos[i]->createdAt.toMSecsSinceEpoch(), i};
+    std::stable_sort(order.begin(), order.end(),
+                     [](const auto &a, const auto &b) { return a.first > b.first; });
+    std::vector<std::unique_ptr<Video>> sorted;
+    sorted.reserve(_videos.size());
+    for (const auto &[when, i] : order)
+        sorted.push_back(std::move(_videos[i]));
+    _videos = std::move(sorted);
+    // With every key held by one item, no order can change which item a key finds.
+    if (_byKeyValid && size_t(_byKey.size()) != _videos.size())
+        forgetKeyIndex();
+}
+
+void Library::restoreOrder()
+{
+    if (_batchDepth > 0)
+        _batchSort = true;
+    else
+        sortVideos();
+}
+
+Library::Batch::Batch(Library &library) : _library(library)
+{
+    if (_library._batchDepth++ == 0) {
+        _library._batchAppendedFrom = _library._videos.size();
+        _library._batchChanged = false;
+        _library._batchSort = false;
+    }
+}
+
+Library::Batch::~Batch()
+{
+    _library.endBatch();
+}
+
+void Library::settleAppended()
+{
+    // Items added in a batch belong at the front, the last one added first.
+    if (_batchDepth > 0 && _batchAppendedFrom < _videos.size()) {
+        const auto from = _videos.begin() + qsizetype(_batchAppendedFrom);
+        std::reverse(from, _videos.end());
+        std::rotate(_videos.begin(), from, _videos.end());
+    }
+    _batchAppendedFrom = _videos.size();
+}
+
+void Library::endBatch()
+{
+    if (_batchDepth > 1) {
+        --_batchDepth;
+        return;
+    }
+    settleAppended();
+    _batchDepth = 0;
+    if (_batchSort) {
+        _batchSort = false;
+        sortVideos();
+    }
+    if (_batchChanged) {
+        _batchChanged = false;
+        Q_EMIT libraryChanged();
+        save();
+    }
+}
+
+void Library::ensureKeyIndex() const
+{
+    if (_byKeyValid)
+        return;
+    _byKey.clear();
+    _byKey.reserve(qsizetype(_videos.size()));
+    // Last written wins, so walk from the back of the library's order to its front. During
+    // a batch the appended items come first, the last one added at the very front.
+    const size_t appended = _batchDepth > 0 ? _batchAppendedFrom : _videos.size();
+    for (size_t i = appended; i-- > 0;)
+        _byKey.insert(_videos[i]->canonicalKey, _videos[i].get());
+    for (size_t i = appended; i < _videos.size(); ++i)
+        _byKey.insert(_videos[i]->canonicalKey, _videos[i].get());
+    _byKeyValid = true;
+}
+
+void Library::forgetKeyIndex() const
+{
+    _byKeyValid = false;
+    _byKey.clear();
 }
 
 AddResult Library::add(const QUrl &uri, const AddOptions &options)
@@ -124,7 +202,18 @@ AddResult Library::add(const QUrl &uri, const AddOptions &options)
         video->isCategoryManual = true;
     }
     Video *added = video.get();
-    _videos.insert(_videos.begin(), std::move(video));
+    if (_batchDepth > 0)
+        _videos.push_back(std::move(video)); // moved to the front when the batch ends
+    else
+        _videos.insert(_videos.begin(), std::move(video));
+    if (_byKeyValid) {
+        // Normalising can give a key another item already has; then which one comes first
+        // is worked out again on the next lookup.
+        if (_byKey.contains(added->canonicalKey))
+            forgetKeyIndex();
+        else
+            _byKey.insert(added->canonicalKey, added);
+    }
     if (options.select)
         justAddedId = added->id;
     changed(added);
@@ -134,11 +223,15 @@ AddResult Library::add(const QUrl &uri, const AddOptions &options)
 Video *Library::matching(const QUrl &uri) const
 {
     const QString key = LinkParser::canonicalKey(uri);
-    for (const auto &v : _videos) {
-        if (v->canonicalKey == key)
-            return v.get();
+    ensureKeyIndex();
+    Video *found = _byKey.value(key);
+    if (found && found->canonicalKey != key) {
+        // The key was edited without changed(video); look again from scratch.
+        forgetKeyIndex();
+        ensureKeyIndex();
+        found = _byKey.value(key);
     }
-    return nullptr;
+    return found;
 }
 
 Video *Library::byId(const QString &id) const
@@ -255,7 +348,10 @@ QStringList Library::customCategoryNames() const
 
 void Library::deleteItems(const QSet<QString> &ids)
 {
+    settleAppended();
     std::erase_if(_videos, [&ids](const auto &v) { return ids.contains(v->id); });
+    _batchAppendedFrom = _videos.size();
+    forgetKeyIndex();
     changed();
 }
 
@@ -308,8 +404,16 @@ QStringList Library::cleanTags(const QStringList &tags)
 
 void Library::changed(Video *video)
 {
-    if (video)
+    if (video) {
         video->touch();
+        // Its key may have been edited (a followed short link).
+        if (_byKeyValid && _byKey.value(video->canonicalKey) != video)
+            forgetKeyIndex();
+    }
+    if (_batchDepth > 0) {
+        _batchChanged = true;
+        return;
+    }
     Q_EMIT libraryChanged();
     save();
 }

@@ -2,6 +2,7 @@
 
 #include "data/video.h"
 
+#include <QHash>
 #include <QObject>
 #include <QPointer>
 #include <QSet>
@@ -65,6 +66,7 @@ public:
     void setWritable(bool writable) { _writable = writable; }
 
     void load();
+    // Inside a Batch a new item is appended and moves to the front when the batch ends.
     AddResult add(const QUrl &uri, const AddOptions &options = {});
     Video *matching(const QUrl &uri) const;
     Video *byId(const QString &id) const;
@@ -86,6 +88,23 @@ public:
 
     void changed(Video *video = nullptr);
     void save();
+
+    // Groups changes so that listeners hear once and one save is scheduled, when the
+    // outermost batch ends (also when it ends by an exception).
+    class Batch {
+    public:
+        explicit Batch(Library &library);
+        ~Batch();
+        Batch(const Batch &) = delete;
+        Batch &operator=(const Batch &) = delete;
+
+    private:
+        Library &_library;
+    };
+
+    // Puts the items back in order, newest first; items with equal times keep their order.
+    // Inside a batch this happens when the batch ends.
+    void restoreOrder();
     QByteArray encode() const;
 
     // What the save timer runs: copies the records on this thread, then encodes and
@@ -105,6 +124,11 @@ private:
     struct Snapshot;
     void writeFinished(bool ok);
     void sortLoaded();
+    void sortVideos();
+    void settleAppended();
+    void endBatch();
+    void ensureKeyIndex() const;
+    void forgetKeyIndex() const;
 
     QString _filePath;
     std::vector<std::unique_ptr<Video>> _videos;
@@ -116,4 +140,14 @@ private:
     std::unique_ptr<QThreadPool> _writer;
     bool _writing = false;
     bool _writeAgain = false;
+
+    // The first item of each canonical key, so that adding does not scan the library.
+    // Rebuilt on demand after changes that can move which item comes first.
+    mutable QHash<QString, Video *> _byKey;
+    mutable bool _byKeyValid = false;
+
+    int _batchDepth = 0;
+    bool _batchChanged = false;
+    bool _batchSort = false;
+    size_t _batchAppendedFrom = 0; // items from here on were added during the batch
 };

@@ -289,6 +289,8 @@ const char16_t *const tableKeys[] = {
     u"Это не резервная копия Mivora",
     u"Копия сделана в более новой версии Mivora — обновите приложение",
     u"Видео из {app}",
+    // Not among the tables' original keys: a backup holding a value of the wrong type.
+    u"В копии неверное значение «{key}» — импорт остановлен",
 };
 
 const char16_t *const sizeUnits[] = {u"Б", u"КБ", u"МБ", u"ГБ", u"ТБ"};
@@ -524,7 +526,7 @@ TEST_F(L10nTest, FillsPlaceholdersOnce)
 TEST(L10nTables, HoldExactlyTheKeysInOrder)
 {
     const QStringList keys = expectedKeys();
-    ASSERT_EQ(keys.size(), 267 + 5);
+    ASSERT_EQ(keys.size(), 267 + 1 + 5);
     const QString dir = QStringLiteral(MIVORA_FIXTURES "/../../translations/");
     for (const QString &language : {QStringLiteral("en"), QStringLiteral("uk")}) {
         SCOPED_TRACE(language.toStdString());

@@ -110,14 +110,15 @@ TEST(LibraryFile, BurstOfChangesGivesOneWriteAfterTheLast)
     Video *v = lib.add(QUrl(QStringLiteral("https://example.com/a"))).video;
     QElapsedTimer clock;
     clock.start();
+    qint64 lastChange = 0;
     for (int i = 0; i < 20; ++i) {
         v->note = QString::number(i);
         lib.changed(v);
+        lastChange = clock.elapsed();
         QTest::qWait(15);
     }
-    const qint64 lastChange = clock.elapsed();
     ASSERT_TRUE(saved.wait(3000));
-    EXPECT_GE(clock.elapsed() - lastChange, Library::saveDelayMs - 20);
+    EXPECT_GE(clock.elapsed() - lastChange, Library::saveDelayMs);
     QTest::qWait(600);
     EXPECT_EQ(saved.count(), 1);
     EXPECT_TRUE(readFile(path(dir)).contains(R"("note":"19")"));

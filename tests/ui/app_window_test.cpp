@@ -67,6 +67,9 @@ TEST(AppWindow, OnboardingAndLanguageSwitch)
 int main(int argc, char **argv)
 {
     // No test mode: the test points the XDG folders at a temporary directory instead.
+    // No display is needed, also when the build lists the tests.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     QCoreApplication::setOrganizationName(QStringLiteral("MivoraTests"));
     QCoreApplication::setApplicationName(QStringLiteral("MivoraTests"));

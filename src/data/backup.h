@@ -1,0 +1,57 @@
+#pragma once
+
+#include "data/library.h"
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QDateTime>
+#include <QList>
+#include <QString>
+
+#include <exception>
+#include <optional>
+#include <string>
+
+// What an import did.
+struct ImportResult {
+    int added = 0;   // records that became new items
+    int skipped = 0; // records that did not: already present (merged or not) or no usable link
+    int updated = 0; // present items that gained folders, tags or a note; also in skipped
+    int foldersCreated = 0;
+
+    // The notice text in the interface language.
+    QString summary() const;
+    bool operator==(const ImportResult &) const = default;
+};
+
+// An import refused or stopped, with a message for the user (already translated).
+// partial holds what was imported before it stopped; all zero for a refusal.
+class BackupException : public std::exception {
+public:
+    explicit BackupException(QString message, ImportResult partial = {});
+    const char *what() const noexcept override { return _utf8.c_str(); }
+
+    QString message;
+    ImportResult partial;
+
+private:
+    std::string _utf8;
+};
+
+// The backup document: items and folders carried from one library to another.
+class Backup {
+public:
+    // The document text (UTF-8 JSON, two-space indentation). Without only: every item and
+    // folder in library order; with only: those items in the given order and the folders
+    // at least one of them belongs to, in library order.
+    static QByteArray exportDocument(const Library &library,
+                                     const std::optional<QList<const Video *>> &only = std::nullopt,
+                                     const QDateTime &now = QDateTime::currentDateTimeUtc());
+
+    // "Mivora — 5 апреля 2025.json": today's date, always with the year.
+    static QString fileName(const QDate &today = QDate::currentDate());
+
+    // Merges a backup document into the library, never replacing what is there. Text that
+    // is not a backup contributes the links found in it. Throws BackupException.
+    static ImportResult import(QByteArrayView text, Library &library);
+};
