@@ -270,13 +270,15 @@ TEST_P(BackupDocuments, RecognisedOrRefused)
     Library &lib = t.library;
     add(lib, "https://example.com/already");
     QSignalSpy spy(&lib, &Library::libraryChanged);
-    ImportResult r;
+    // The result is held outside the try: a refused import must leave it unset.
+    std::optional<ImportResult> imported;
     try {
-        r = Backup::import(c.doc, lib);
-        EXPECT_FALSE(c.refusal.has_value()) << "imported " << r.added;
+        imported = Backup::import(c.doc, lib);
+        EXPECT_FALSE(c.refusal.has_value()) << "imported " << imported->added;
     } catch (const BackupException &e) {
         EXPECT_EQ(e.message, c.refusal.value_or(QStringLiteral("<no refusal expected>")));
     }
+    const ImportResult r = imported.value_or(ImportResult{});
     EXPECT_EQ(r.added, c.added);
     EXPECT_EQ(lib.count(), 1 + c.added);
     if (c.refusal) {
