@@ -2,6 +2,8 @@
 #include "core/l10n.h"
 #include "ui/services.h"
 
+#include <QDir>
+#include <QFile>
 #include <QGuiApplication>
 #include <QQmlApplicationEngine>
 #include <QQuickItem>
@@ -30,6 +32,12 @@ TEST(AppWindow, OnboardingAndLanguageSwitch)
     QTemporaryDir home;
     qputenv("XDG_DATA_HOME", home.filePath(QStringLiteral("data")).toUtf8());
     qputenv("XDG_CONFIG_HOME", home.filePath(QStringLiteral("config")).toUtf8());
+    // Nearby sharing stays off: this test has no business opening ports.
+    QDir().mkpath(home.filePath(QStringLiteral("config/Mivora")));
+    QFile conf(home.filePath(QStringLiteral("config/Mivora/Mivora.conf")));
+    ASSERT_TRUE(conf.open(QIODevice::WriteOnly));
+    conf.write("[General]\nnearby.enabled=false\n");
+    conf.close();
     auto services = AppServices::start({});
     services->prefs->setLanguage(QStringLiteral("ru"));
     services->library->add(QUrl(QStringLiteral("https://example.com/a")));

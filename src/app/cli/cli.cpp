@@ -1,6 +1,9 @@
 #include "app/cli/cli.h"
 
+#include "app/cli/cli_backup.h"
+#include "app/cli/cli_enrich.h"
 #include "app/cli/cli_links.h"
+#include "app/cli/cli_nearby.h"
 #include "core/category.h"
 #include "core/l10n.h"
 #include "data/library.h"
@@ -16,9 +19,13 @@ const char *usage =
     "usage: mivora-cli <command> [arguments]\n"
     "  list                          the items, one per line: id, source, category, title or URL\n"
     "  add <link> [--note T] [--tag T]... [--folder NAME]... [--favorite] [--category KEY]\n"
+    "      [--no-wait]               do not wait for the item's metadata and category\n"
     "  stats                         counts per source and per category, as JSON\n"
     "  url [--start S] [--at S] <URL | ->\n"
-    "  text [--lines] <TEXT | ->\n";
+    "  text [--lines] <TEXT | ->\n"
+    "  classify --title T --author A --link HOSTPATH --summary S [--note N] [--tag T]...\n"
+    "  classify --batch -            one JSON object per input line\n"
+    "  fetch <link>                  the link's metadata, as JSON\n";
 
 int usageError(QTextStream &err, const QString &message = {})
 {
@@ -84,6 +91,7 @@ int add(const QStringList &args, QTextStream &out, QTextStream &err)
     QString link;
     AddOptions options;
     QStringList folderNames;
+    bool wait = true;
     for (int i = 0; i < args.size(); ++i) {
         const QString &a = args[i];
         auto value = [&](QString &into) {
@@ -106,6 +114,8 @@ int add(const QStringList &args, QTextStream &out, QTextStream &err)
             folderNames.append(v);
         } else if (a == u"--favorite") {
             options.favorite = true;
+        } else if (a == u"--no-wait") {
+            wait = false;
         } else if (a == u"--category") {
             if (!value(v))
                 return usageError(err, QStringLiteral("--category needs a key"));
@@ -160,6 +170,11 @@ int add(const QStringList &args, QTextStream &out, QTextStream &err)
     switch (result.outcome) {
     case AddOutcome::added:
         out << "added\t" << result.video->id << '\n';
+        out.flush();
+        if (wait && !sortNewItem(library, result.video->id, err)) {
+            err << "mivora-cli: the library could not be written: " << library.filePath() << '\n';
+            return 1;
+        }
         return 0;
     case AddOutcome::duplicate:
         out << "duplicate\t" << result.video->id << '\n';
@@ -191,6 +206,18 @@ int runCli(const QStringList &args, QTextStream &in, QTextStream &out, QTextStre
         return runUrlCommand(rest, in, out, err);
     if (command == u"text")
         return runTextCommand(rest, in, out, err);
+    if (command == u"classify")
+        return runClassifyCommand(rest, in, out, err);
+    if (command == u"fetch")
+        return runFetchCommand(rest, out, err);
+    if (command == u"export")
+        return runExportCommand(rest, out, err);
+    if (command == u"import")
+        return runImportCommand(rest, in, out, err);
+    if (command == u"search")
+        return runSearchCommand(rest, out, err);
+    if (command == u"nearby")
+        return runNearbyCommand(rest, in, out, err);
     if (command == u"help" || command == u"--help" || command == u"-h") {
         out << usage;
         return 0;

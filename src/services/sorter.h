@@ -1,0 +1,69 @@
+#pragma once
+
+#include "services/metadata.h"
+
+#include <QHash>
+#include <QObject>
+#include <QSet>
+#include <QStringList>
+
+#include <functional>
+
+class Library;
+class Prefs;
+class Video;
+
+// The background worker that fetches metadata for new items, classifies them and files
+// them into folders by their rules: one item at a time, in the order they became due.
+class Sorter : public QObject {
+    Q_OBJECT
+
+public:
+    Sorter(Library &library, Prefs &prefs, QObject *parent = nullptr);
+
+    // Follows the library's changes from now on and looks for due items at once.
+    void start();
+    // Makes every item whose category the user did not choose due for classification again.
+    void resortAll();
+
+    bool isRunning() const { return _running; }
+    // True while the item waits in the queue or is being processed.
+    bool isDue(const QString &id) const;
+
+Q_SIGNALS:
+    // The worker is done with an item, whatever the outcome.
+    void processed(const QString &id);
+
+private:
+    void _onLibraryChanged();
+    void _scan();
+    void _run();
+    void _next();
+    void _process(Video *item, std::function<void(const QString &error)> done);
+    void _afterFetch(Video *item, const Metadata &metadata);
+    void _sort(Video *item);
+    bool _needsWork(const Video &item, bool autoSort) const;
+    static void _apply(Video &item, const Metadata &metadata);
+    static void _classify(Video &item);
+    // changed(item) on behalf of the sorter itself.
+    void _changed(Video *item);
+    Video *_find(const QString &id);
+
+    Library &_library;
+    Prefs &_prefs;
+    QStringList _queue;
+    QSet<QString> _queued;
+    QSet<QString> _done;
+    QString _current;
+    bool _running = false;
+    bool _started = false;
+
+    // Own changes touch only the item in hand, which is already in the done set, so the
+    // scan they would trigger cannot find anything new; skipping it keeps a run over a
+    // large library linear. The preference is the one other input of a scan.
+    int _ownChange = 0;
+    bool _autoSortAtScan = true;
+    // id -> item, rebuilt after changes that were not the sorter's own.
+    QHash<QString, Video *> _index;
+    bool _indexStale = true;
+};
