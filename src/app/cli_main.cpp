@@ -1,4 +1,5 @@
 #include "app/cli/cli.h"
+#include "core/memory_tuning.h"
 
 #include <QCoreApplication>
 
@@ -6,6 +7,7 @@
 
 int main(int argc, char *argv[])
 {
+    useHugePagesForHeap(argv);
     QCoreApplication app(argc, argv);
     // The same support folder as the desktop program.
     QCoreApplication::setOrganizationName(QStringLiteral("Mivora"));

@@ -1,5 +1,6 @@
 #include "app/app_services.h"
 #include "core/l10n.h"
+#include "core/memory_tuning.h"
 #include "ui/services.h"
 
 #include <QDirIterator>
@@ -13,6 +14,7 @@ Q_IMPORT_QML_PLUGIN(MivoraPlugin)
 
 int main(int argc, char *argv[])
 {
+    useHugePagesForHeap(argv);
     QGuiApplication app(argc, argv);
     QCoreApplication::setOrganizationName(QStringLiteral("Mivora"));
     QCoreApplication::setApplicationName(QStringLiteral("Mivora"));

@@ -46,7 +46,7 @@ struct Units {
     bool word[size];
 };
 
-const Units &units()
+const Units &buildUnits()
 {
     static const Units table = [] {
         Units t{};
@@ -72,10 +72,13 @@ const Units &units()
     return table;
 }
 
+// Built when the program starts, so that the hot loops below need no first-use check.
+const Units &unitTable = buildUnits();
+
 // \p{L} or \p{N}, the characters words are made of.
 bool isWordChar(char32_t c)
 {
-    return c < Units::size ? units().word[c] : QChar::isLetterOrNumber(c);
+    return c < Units::size ? unitTable.word[c] : QChar::isLetterOrNumber(c);
 }
 
 char32_t codePointAt(QStringView s, qsizetype i)
@@ -91,7 +94,7 @@ char32_t codePointAt(QStringView s, qsizetype i)
 // down the general path, so the result is always Fmt::fold's.
 QString fold(QStringView text)
 {
-    const Units &u = units();
+    const Units &u = unitTable;
     QString out(text.size(), Qt::Uninitialized);
     char16_t *d = reinterpret_cast<char16_t *>(out.data());
     for (qsizetype i = 0; i < text.size(); ++i) {

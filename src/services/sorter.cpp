@@ -9,6 +9,21 @@
 
 #include <cmath>
 
+namespace {
+
+// Runs one step of an item's processing; the error it raised, or "".
+QString guarded(const std::function<void()> &step)
+{
+    try {
+        step();
+    } catch (const std::exception &e) {
+        return QString::fromUtf8(e.what());
+    }
+    return {};
+}
+
+} // namespace
+
 Sorter::Sorter(Library &library, Prefs &prefs, QObject *parent)
     : QObject(parent), _library(library), _prefs(prefs)
 {
@@ -29,13 +44,72 @@ void Sorter::resortAll()
         if (!v->isCategoryManual)
             v->classifiedAt.reset();
     }
-    _done.clear();
+    _marks.forgetDone();
     _library.changed();
 }
 
 bool Sorter::isDue(const QString &id) const
 {
-    return _queued.contains(id) || (!_current.isEmpty() && _current == id);
+    return (!_current.isEmpty() && _current == id) || _queue.contains(id);
+}
+
+size_t Sorter::Marks::find(const Video *item) const
+{
+    const size_t mask = _slots.size() - 1;
+    // Items are far larger than 64 bytes, so this keeps distinct items apart, and items
+    // made one after another (as a library loads) land in nearby slots, which a scan in
+    // library order then reads almost in sequence.
+    size_t i = size_t(quintptr(item) >> 6) & mask;
+    while (_slots[i].item && _slots[i].item != item)
+        i = (i + 1) & mask;
+    return i;
+}
+
+Sorter::Marks::State Sorter::Marks::state(const Video &item) const
+{
+    const Slot &slot = _slots[find(&item)];
+    if (!slot.item)
+        return none;
+    // Usually the very same shared string; a different address may still hold the same text.
+    const QString &id = _ids[slot.id];
+    if (id.constData() != item.id.constData() && id != item.id)
+        return none;
+    return slot.state;
+}
+
+void Sorter::Marks::set(const Video &item, State state)
+{
+    Slot *slot = &_slots[find(&item)];
+    if (!slot->item) {
+        if ((_ids.size() + 1) * 2 > _slots.size()) {
+            grow();
+            slot = &_slots[find(&item)];
+        }
+        slot->item = &item;
+        slot->id = quint32(_ids.size());
+        _ids.push_back(item.id);
+    } else {
+        _ids[slot->id] = item.id;
+    }
+    slot->state = state;
+}
+
+void Sorter::Marks::forgetDone()
+{
+    for (Slot &slot : _slots) {
+        if (slot.state == done)
+            slot.state = none;
+    }
+}
+
+void Sorter::Marks::grow()
+{
+    std::vector<Slot> old(_slots.size() * 2);
+    old.swap(_slots);
+    for (const Slot &slot : old) {
+        if (slot.item)
+            _slots[find(slot.item)] = slot;
+    }
 }
 
 void Sorter::_onLibraryChanged()
@@ -69,10 +143,10 @@ void Sorter::_scan()
     const bool autoSort = _prefs.autoSort();
     _autoSortAtScan = autoSort;
     for (const auto &v : _library.videos()) {
-        if (!_needsWork(*v, autoSort) || _done.contains(v->id) || _queued.contains(v->id))
+        if (!_needsWork(*v, autoSort) || _marks.state(*v) != Marks::none)
             continue;
         _queue.append(v->id);
-        _queued.insert(v->id);
+        _marks.set(*v, Marks::queued);
     }
     if (!_running && !_queue.isEmpty())
         _run();
@@ -88,11 +162,10 @@ void Sorter::_next()
 {
     while (!_queue.isEmpty()) {
         const QString id = _queue.takeFirst();
-        _queued.remove(id);
-        _done.insert(id);
         Video *item = _find(id);
         if (!item)
             continue; // deleted while it waited
+        _marks.set(*item, Marks::done);
         _current = id;
         _process(item, [this, id, url = item->url](const QString &error) {
             if (!error.isEmpty()) {
@@ -112,35 +185,29 @@ void Sorter::_next()
 
 void Sorter::_process(Video *item, std::function<void(const QString &error)> done)
 {
-    try {
-        if (item->metadataState != MetadataState::ready) {
-            item->metadataState = MetadataState::loading;
-            _changed(item);
-            MetadataService::fetch(item->uri(), this,
-                                   [this, item, id = item->id, done](const Metadata &metadata) {
-                                       // The item may have been deleted while its metadata was on
-                                       // the way.
-                                       if (_find(id) != item) {
-                                           done({});
-                                           return;
-                                       }
-                                       try {
-                                           _afterFetch(item, metadata);
-                                           _sort(item);
-                                       } catch (const std::exception &e) {
-                                           done(QString::fromUtf8(e.what()));
-                                           return;
-                                       }
-                                       done({});
-                                   });
-            return;
-        }
-        _sort(item);
-    } catch (const std::exception &e) {
-        done(QString::fromUtf8(e.what()));
+    if (item->metadataState == MetadataState::ready) {
+        done(guarded([&] { _sort(item); }));
         return;
     }
-    done({});
+    const QString error = guarded([&] {
+        item->metadataState = MetadataState::loading;
+        _changed(item);
+    });
+    if (!error.isEmpty()) {
+        done(error);
+        return;
+    }
+    MetadataService::fetch(item->uri(), this, [this, item, id = item->id, done](const Metadata &m) {
+        // The item may have been deleted while its metadata was on the way.
+        if (_find(id) != item) {
+            done({});
+            return;
+        }
+        done(guarded([&] {
+            _afterFetch(item, m);
+            _sort(item);
+        }));
+    });
 }
 
 void Sorter::_afterFetch(Video *item, const Metadata &metadata)

@@ -4,10 +4,10 @@
 
 #include <QHash>
 #include <QObject>
-#include <QSet>
 #include <QStringList>
 
 #include <functional>
+#include <vector>
 
 class Library;
 class Prefs;
@@ -52,8 +52,30 @@ private:
     Library &_library;
     Prefs &_prefs;
     QStringList _queue;
-    QSet<QString> _queued;
-    QSet<QString> _done;
+    // Which items are in the queue or done, by address: a scan after every change looks
+    // up each due item, and one probe of a flat table costs far less than hashing an id.
+    // The id is kept as well, since a deleted item's address may come back for another;
+    // ids are stored in the order items were first seen, which is the order scans read
+    // them in, so checking them streams through memory.
+    class Marks {
+    public:
+        enum State : quint8 { none, queued, done };
+        State state(const Video &item) const;
+        void set(const Video &item, State state);
+        void forgetDone();
+
+    private:
+        struct Slot {
+            const Video *item = nullptr;
+            quint32 id = 0; // index into _ids
+            State state = none;
+        };
+        size_t find(const Video *item) const;
+        void grow();
+        std::vector<Slot> _slots = std::vector<Slot>(64);
+        std::vector<QString> _ids;
+    };
+    Marks _marks;
     QString _current;
     bool _running = false;
     bool _started = false;

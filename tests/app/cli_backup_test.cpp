@@ -100,7 +100,12 @@ TEST_F(CliBackup, ExportThenImportOnAnotherDevice)
     ASSERT_EQ(r.code, 0);
     const QJsonObject doc = QJsonDocument::fromJson(r.out.toUtf8()).object();
     EXPECT_EQ(doc[QStringLiteral("videos")].toArray().size(), 2);
-    EXPECT_EQ(r.out.trimmed().toUtf8(), exported.trimmed());
+    // The same document but for the moment it was made.
+    QJsonObject first = QJsonDocument::fromJson(exported).object();
+    QJsonObject again = doc;
+    first.remove(QStringLiteral("exportedAt"));
+    again.remove(QStringLiteral("exportedAt"));
+    EXPECT_EQ(again, first);
 
     r = run({QStringLiteral("import"), named}, {}, &otherHome);
     ASSERT_EQ(r.code, 0) << r.err.toStdString();

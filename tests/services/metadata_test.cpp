@@ -294,7 +294,7 @@ TEST(Metadata, BadJsonAnswers)
         server.on("/api.dailymotion.com/video/x8abc12", c.reply);
         server.onText("/www.dailymotion.com/video/x8abc12",
                       R"(<meta property="og:title" content="From the page">)");
-        RoutedTo route(server, 0.02);
+        RoutedTo route(server, 0.05);
         LogCapture log;
         const auto m = fetchNow(url("https://www.dailymotion.com/video/x8abc12"));
         ASSERT_TRUE(m) << c.name;

@@ -122,6 +122,12 @@ TEST_F(SorterTest, SkipsItemsDeletedMeanwhile)
     EXPECT_EQ(processed, QStringList({aId, c->id}));
     EXPECT_EQ(c->title, u"C");
     EXPECT_EQ(library->count(), 1);
+
+    // A new item, perhaps where a deleted one lived in memory, is a new item.
+    server.onText("/example.com/d", page("D"));
+    Video *d = add("https://example.com/d");
+    ASSERT_TRUE(idle(sorter));
+    EXPECT_EQ(d->title, u"D");
 }
 
 TEST_F(SorterTest, WithoutAutomaticSortingItemsGetMetadataOnly)
