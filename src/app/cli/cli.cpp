@@ -35,16 +35,6 @@ int usageError(QTextStream &err, const QString &message = {})
     return 2;
 }
 
-// Loads the library; a file that could not be read is reported and ends the command.
-bool loadLibrary(Library &library, QTextStream &err)
-{
-    library.load();
-    if (library.loadError().isEmpty())
-        return true;
-    err << "mivora-cli: the library could not be read: " << library.loadError() << '\n';
-    return false;
-}
-
 int list(const QStringList &args, QTextStream &out, QTextStream &err)
 {
     if (!args.isEmpty())
@@ -187,6 +177,16 @@ int add(const QStringList &args, QTextStream &out, QTextStream &err)
 }
 
 } // namespace
+
+// Loads the library; a file that could not be read is reported and ends the command.
+bool loadLibrary(Library &library, QTextStream &err)
+{
+    library.load();
+    if (library.loadError().isEmpty())
+        return true;
+    err << "mivora-cli: the library could not be read: " << library.loadError() << '\n';
+    return false;
+}
 
 int runCli(const QStringList &args, QTextStream &in, QTextStream &out, QTextStream &err)
 {

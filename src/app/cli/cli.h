@@ -7,3 +7,7 @@
 // Exit codes: 0 done, 1 the library could not be read or written, 2 wrong usage or
 // an invalid link.
 int runCli(const QStringList &args, QTextStream &in, QTextStream &out, QTextStream &err);
+
+class Library;
+// Loads the library for a command; an unreadable file is reported on err and ends it.
+bool loadLibrary(Library &library, QTextStream &err);

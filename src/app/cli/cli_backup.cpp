@@ -1,5 +1,7 @@
 #include "app/cli/cli_backup.h"
 
+#include "app/cli/cli.h"
+
 #include "data/backup.h"
 #include "data/file_io.h"
 #include "data/library.h"
@@ -20,15 +22,6 @@ int usageError(QTextStream &err, const char *usage, const QString &message)
 {
     err << "mivora-cli: " << message << '\n' << usage;
     return 2;
-}
-
-bool loadLibrary(Library &library, QTextStream &err)
-{
-    library.load();
-    if (library.loadError().isEmpty())
-        return true;
-    err << "mivora-cli: the library could not be read: " << library.loadError() << '\n';
-    return false;
 }
 
 } // namespace
