@@ -4,8 +4,9 @@ import Mivora
 
 Window {
     id: window
-    width: 1100
-    height: 760
+    // The preferred size, shrunk to fit smaller screens.
+    width: Math.min(1100, Screen.desktopAvailableWidth)
+    height: Math.min(760, Screen.desktopAvailableHeight)
     minimumWidth: 360
     minimumHeight: 520
     visible: true
