@@ -435,18 +435,26 @@ void MetadataService::_oembed(const QUrl &endpoint, const QUrl &uri, const Query
                 {QStringLiteral("format"), QStringLiteral("json")}};
     query += extra;
     const QUrl address = withQuery(endpoint.toString(QUrl::RemoveQuery), query);
-    _json(address, context, [then = std::move(then)](Outcome<QJsonObject> json) {
-        Found result;
-        result.error = json.error;
-        if (json.value) {
-            try {
-                result.value = _fromOEmbed(*json.value);
-            } catch (const std::exception &e) {
-                result.error = QString::fromUtf8(e.what());
-            }
-        }
-        then(std::move(result));
-    });
+    _jsonMetadata(address, context, _fromOEmbed, std::move(then));
+}
+
+void MetadataService::_jsonMetadata(const QUrl &uri, QObject *context,
+                                    std::function<Metadata(const QJsonObject &)> read,
+                                    Then<Metadata> then)
+{
+    _json(uri, context,
+          [read = std::move(read), then = std::move(then)](Outcome<QJsonObject> json) {
+              Found result;
+              result.error = json.error;
+              if (json.value) {
+                  try {
+                      result.value = read(*json.value);
+                  } catch (const std::exception &e) {
+                      result.error = QString::fromUtf8(e.what());
+                  }
+              }
+              then(std::move(result));
+          });
 }
 
 Metadata MetadataService::_fromOEmbed(const QJsonObject &map)
@@ -550,30 +558,23 @@ void MetadataService::_dailymotion(const QString &id, QObject *context, Then<Met
     const QUrl address =
         withQuery(MetadataEndpoints::dailymotionVideo.toString() + QueryMap::encodeComponent(id),
                   {{QStringLiteral("fields"), MetadataEndpoints::dailymotionFields.toString()}});
-    _json(address, context, [then = std::move(then)](Outcome<QJsonObject> json) {
-        Found result;
-        result.error = json.error;
-        if (json.value) {
-            try {
-                const QJsonObject &o = *json.value;
-                Metadata m;
-                m.title = _clean(o.value(u"title"));
-                m.description = _clean(o.value(u"description"));
-                m.duration = numberMember(o, QStringLiteral("duration"));
-                m.thumbnailUrl = textMember(o, QStringLiteral("thumbnail_720_url"));
-                m.author = _clean(o.value(u"owner.screenname"));
-                m.authorUrl = textMember(o, QStringLiteral("owner.url"));
-                m.aspectRatio = numberMember(o, QStringLiteral("aspect_ratio"));
-                const QJsonValue created = o.value(u"created_time");
-                if (created.isDouble())
-                    m.publishedAt = parseDate(created.toDouble());
-                result.value = std::move(m);
-            } catch (const std::exception &e) {
-                result.error = QString::fromUtf8(e.what());
-            }
-        }
-        then(std::move(result));
-    });
+    _jsonMetadata(
+        address, context,
+        [](const QJsonObject &o) {
+            Metadata m;
+            m.title = _clean(o.value(u"title"));
+            m.description = _clean(o.value(u"description"));
+            m.duration = numberMember(o, QStringLiteral("duration"));
+            m.thumbnailUrl = textMember(o, QStringLiteral("thumbnail_720_url"));
+            m.author = _clean(o.value(u"owner.screenname"));
+            m.authorUrl = textMember(o, QStringLiteral("owner.url"));
+            m.aspectRatio = numberMember(o, QStringLiteral("aspect_ratio"));
+            const QJsonValue created = o.value(u"created_time");
+            if (created.isDouble())
+                m.publishedAt = parseDate(created.toDouble());
+            return m;
+        },
+        std::move(then));
 }
 
 void MetadataService::_rutube(const QString &id, QObject *context, Then<Metadata> then)
@@ -581,30 +582,23 @@ void MetadataService::_rutube(const QString &id, QObject *context, Then<Metadata
     const QUrl address =
         withQuery(MetadataEndpoints::rutubeVideo.toString() + QueryMap::encodeComponent(id) + u'/',
                   {{QStringLiteral("format"), QStringLiteral("json")}});
-    _json(address, context, [then = std::move(then)](Outcome<QJsonObject> json) {
-        Found result;
-        result.error = json.error;
-        if (json.value) {
-            try {
-                const QJsonObject &o = *json.value;
-                Metadata m;
-                m.title = _clean(o.value(u"title"));
-                m.description = _clean(o.value(u"description"));
-                m.duration = numberMember(o, QStringLiteral("duration"));
-                m.thumbnailUrl = textMember(o, QStringLiteral("thumbnail_url"));
-                const QJsonValue author = o.value(u"author");
-                if (author.isObject())
-                    m.author = _clean(author.toObject().value(u"name"));
-                const QJsonValue published = o.value(u"publication_ts");
-                if (published.isString())
-                    m.publishedAt = parseDate(published.toString());
-                result.value = std::move(m);
-            } catch (const std::exception &e) {
-                result.error = QString::fromUtf8(e.what());
-            }
-        }
-        then(std::move(result));
-    });
+    _jsonMetadata(
+        address, context,
+        [](const QJsonObject &o) {
+            Metadata m;
+            m.title = _clean(o.value(u"title"));
+            m.description = _clean(o.value(u"description"));
+            m.duration = numberMember(o, QStringLiteral("duration"));
+            m.thumbnailUrl = textMember(o, QStringLiteral("thumbnail_url"));
+            const QJsonValue author = o.value(u"author");
+            if (author.isObject())
+                m.author = _clean(author.toObject().value(u"name"));
+            const QJsonValue published = o.value(u"publication_ts");
+            if (published.isString())
+                m.publishedAt = parseDate(published.toString());
+            return m;
+        },
+        std::move(then));
 }
 
 void MetadataService::_page(const QUrl &uri, Source source, QObject *context, Then<Metadata> then)

@@ -69,6 +69,10 @@ private:
                         Then<Metadata> then);
     static Metadata _fromOEmbed(const QJsonObject &map);
     static void _json(const QUrl &uri, QObject *context, Then<QJsonObject> then);
+    // A JSON answer read into Metadata; a reader that throws counts as a failed fetch.
+    static void _jsonMetadata(const QUrl &uri, QObject *context,
+                              std::function<Metadata(const QJsonObject &)> read,
+                              Then<Metadata> then);
     static void _youTubePage(const Identity &identity, QObject *context, Then<Metadata> then);
     static void _dailymotion(const QString &id, QObject *context, Then<Metadata> then);
     static void _rutube(const QString &id, QObject *context, Then<Metadata> then);
