@@ -123,12 +123,7 @@ int add(const QStringList &args, QTextStream &out, QTextStream &err)
 
     Library library;
     LibraryLock lock(library.filePath());
-    if (!lock.tryLock()) {
-        err << "mivora-cli: another copy of Mivora is using the library (" << lock.path()
-            << "); nothing was changed\n";
-        return 1;
-    }
-    if (!loadLibrary(library, err))
+    if (!lockAndLoadLibrary(library, lock, err))
         return 1;
 
     const QUrl uri(link.trimmed());
@@ -186,6 +181,16 @@ bool loadLibrary(Library &library, QTextStream &err)
         return true;
     err << "mivora-cli: the library could not be read: " << library.loadError() << '\n';
     return false;
+}
+
+bool lockAndLoadLibrary(Library &library, LibraryLock &lock, QTextStream &err)
+{
+    if (!lock.tryLock()) {
+        err << "mivora-cli: another copy of Mivora is using the library (" << lock.path()
+            << "); nothing was changed\n";
+        return false;
+    }
+    return loadLibrary(library, err);
 }
 
 int runCli(const QStringList &args, QTextStream &in, QTextStream &out, QTextStream &err)

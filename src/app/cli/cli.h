@@ -9,5 +9,8 @@
 int runCli(const QStringList &args, QTextStream &in, QTextStream &out, QTextStream &err);
 
 class Library;
+class LibraryLock;
 // Loads the library for a command; an unreadable file is reported on err and ends it.
 bool loadLibrary(Library &library, QTextStream &err);
+// For commands that write: takes the lock (another holder is reported on err), then loads.
+bool lockAndLoadLibrary(Library &library, LibraryLock &lock, QTextStream &err);

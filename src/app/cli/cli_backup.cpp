@@ -83,12 +83,7 @@ int runImportCommand(const QStringList &args, QTextStream &in, QTextStream &out,
 
     Library library;
     LibraryLock lock(library.filePath());
-    if (!lock.tryLock()) {
-        err << "mivora-cli: another copy of Mivora is using the library (" << lock.path()
-            << "); nothing was changed\n";
-        return 1;
-    }
-    if (!loadLibrary(library, err))
+    if (!lockAndLoadLibrary(library, lock, err))
         return 1;
     ImportResult result;
     int code = 0;
