@@ -71,16 +71,3 @@ TEST(AppWindow, OnboardingAndLanguageSwitch)
     EXPECT_EQ(textOf(window, "itemCount"), u"2 матеріали");
     L10n::resolve(QStringLiteral("ru"));
 }
-
-int main(int argc, char **argv)
-{
-    // No test mode: the test points the XDG folders at a temporary directory instead.
-    // No display is needed, also when the build lists the tests.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    QCoreApplication::setOrganizationName(QStringLiteral("MivoraTests"));
-    QCoreApplication::setApplicationName(QStringLiteral("MivoraTests"));
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}
