@@ -1,0 +1,177 @@
+#include "app/app_services.h"
+#include "ui/services.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFontDatabase>
+#include <QGuiApplication>
+#include <QMutex>
+#include <QQmlApplicationEngine>
+#include <QQmlContext>
+#include <QQmlExpression>
+#include <QQuickItem>
+#include <QQuickStyle>
+#include <QQuickWindow>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QtQml/QQmlExtensionPlugin>
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+Q_IMPORT_QML_PLUGIN(MivoraPlugin)
+
+// Frame costs of the shell's animations with the fixture library, read from the scene
+// graph's own render-loop timing log. Run under a real display (Xvfb):
+//   shell_frames [LIBRARY.json]
+namespace {
+
+struct Frame {
+    double guiMs = 0;    // polish, animations and the wait for sync on the interface thread
+    double renderMs = 0; // sync, render and swap on the render thread
+};
+
+QMutex logLock;
+std::vector<double> guiTimes, renderTimes;
+
+void capture(QtMsgType type, const QMessageLogContext &context, const QString &message)
+{
+    static const QRegularExpression rendered(QStringLiteral(R"(Frame rendered .* in (\d+)ms)"));
+    static const QRegularExpression prepared(QStringLiteral(R"(Frame prepared .* in (\d+)ms)"));
+    if (QByteArrayView(context.category ? context.category : "").startsWith("qt.scenegraph.time")) {
+        QMutexLocker locker(&logLock);
+        if (auto m = rendered.match(message); m.hasMatch())
+            renderTimes.push_back(m.captured(1).toDouble());
+        else if (auto m = prepared.match(message); m.hasMatch())
+            guiTimes.push_back(m.captured(1).toDouble());
+        return;
+    }
+    if (type >= QtWarningMsg)
+        std::fprintf(stderr, "%s\n", qPrintable(message));
+}
+
+struct Stats {
+    int frames = 0;
+    double max = 0, p95 = 0;
+};
+
+Stats stats(std::vector<double> v)
+{
+    Stats s;
+    s.frames = int(v.size());
+    if (v.empty())
+        return s;
+    std::sort(v.begin(), v.end());
+    s.max = v.back();
+    s.p95 = v[size_t(double(v.size() - 1) * 0.95)];
+    return s;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QTemporaryDir home;
+    qputenv("XDG_DATA_HOME", home.filePath(QStringLiteral("data")).toUtf8());
+    qputenv("XDG_CONFIG_HOME", home.filePath(QStringLiteral("config")).toUtf8());
+    qputenv("XDG_CACHE_HOME", home.filePath(QStringLiteral("cache")).toUtf8());
+    qputenv("QT_LOGGING_RULES", "qt.scenegraph.time.renderloop.debug=true");
+    QDir().mkpath(home.filePath(QStringLiteral("config/Mivora")));
+    QDir().mkpath(home.filePath(QStringLiteral("data/Mivora/Mivora")));
+    {
+        QFile conf(home.filePath(QStringLiteral("config/Mivora/Mivora.conf")));
+        conf.open(QIODevice::WriteOnly);
+        conf.write("[General]\nonboarded=true\nlanguage=ru\ntheme=light\nnearby.enabled=false\n");
+    }
+    const QString library = argc > 1 ? QString::fromLocal8Bit(argv[1])
+                                     : QStringLiteral(MIVORA_SOURCE_DIR "/tests/fixtures/screens/library.json");
+    QFile::copy(library, home.filePath(QStringLiteral("data/Mivora/Mivora/mivora-library.json")));
+
+    qInstallMessageHandler(capture);
+    QGuiApplication app(argc, argv);
+    QCoreApplication::setOrganizationName(QStringLiteral("Mivora"));
+    QCoreApplication::setApplicationName(QStringLiteral("Mivora"));
+    QQuickStyle::setStyle(QStringLiteral("Basic"));
+    for (QDirIterator it(QStringLiteral(":/fonts")); it.hasNext();)
+        QFontDatabase::addApplicationFont(it.next());
+    QGuiApplication::setFont(QFont(QStringLiteral("Inter")));
+
+    auto services = AppServices::start({});
+    Services::install(services.get());
+    QQmlApplicationEngine engine;
+    engine.load(QUrl(QStringLiteral("qrc:/Mivora/Main.qml")));
+    if (engine.rootObjects().isEmpty())
+        return 1;
+    auto *window = qobject_cast<QQuickWindow *>(engine.rootObjects().first());
+    window->resize(1280, 800);
+    QTest::qWaitForWindowExposed(window);
+    QTest::qWait(1500);
+    auto *shell = window->findChild<QQuickItem *>(QStringLiteral("shell"));
+    if (!shell) {
+        std::fprintf(stderr, "no shell\n");
+        return 1;
+    }
+    const QString firstId = services->library->videos().front()->id;
+
+    struct Step {
+        const char *name;
+        QString script; // evaluated in the shell's context
+        int waitMs;
+    };
+    const std::vector<Step> steps = {
+        {"tab switch", QStringLiteral("nav.go('folders')"), 600},
+        {"tab switch back", QStringLiteral("nav.go('library')"), 600},
+        {"sidebar filter", QStringLiteral("nav.filter('sound')"), 600},
+        {"detail pane opens", QStringLiteral("nav.openPane('%1', ['%1'])").arg(firstId), 900},
+        {"detail pane closes", QStringLiteral("nav.closePane()"), 900},
+        {"theme to dark", QStringLiteral("Services.prefs.theme = 'dark'"), 900},
+        {"theme to light", QStringLiteral("Services.prefs.theme = 'light'"), 900},
+        {"notice in and out", QStringLiteral("Notice.show('Сохранено', 'checkmark')"), 3800},
+        {"sheet opens", QStringLiteral("openSettings()"), 900},
+        {"glass menu", QStringLiteral("Overlays.menu(shell, [{label: 'Один'}, {label: 'Два'}, {label: ''}, {label: 'Три'}], Qt.point(400, 300), null)"), 900},
+        {"narrow layout", QStringLiteral("Window.window.width = 600"), 900},
+        {"tab bar switch", QStringLiteral("nav.go('folders')"), 700},
+        {"wide layout", QStringLiteral("Window.window.width = 1280"), 900},
+    };
+
+    std::printf("%-20s %7s %12s %12s %12s %12s\n", "step", "frames", "render max", "render p95", "gui max",
+                "gui p95");
+    std::vector<double> allRender, allGui;
+    for (const Step &step : steps) {
+        {
+            QMutexLocker locker(&logLock);
+            guiTimes.clear();
+            renderTimes.clear();
+        }
+        QQmlExpression expression(qmlContext(shell), shell, step.script);
+        expression.evaluate();
+        if (expression.hasError())
+            std::fprintf(stderr, "%s: %s\n", step.name, qPrintable(expression.error().toString()));
+        QTest::qWait(step.waitMs);
+        // Close whatever the step opened.
+        QTest::keyClick(window, Qt::Key_Escape);
+        QTest::qWait(300);
+        QMutexLocker locker(&logLock);
+        const Stats r = stats(renderTimes), g = stats(guiTimes);
+        allRender.insert(allRender.end(), renderTimes.begin(), renderTimes.end());
+        allGui.insert(allGui.end(), guiTimes.begin(), guiTimes.end());
+        std::printf("%-20s %7d %10.0fms %10.0fms %10.0fms %10.0fms\n", step.name, r.frames, r.max, r.p95, g.max,
+                    g.p95);
+    }
+    const Stats r = stats(allRender), g = stats(allGui);
+    std::printf("%-20s %7d %10.0fms %10.0fms %10.0fms %10.0fms\n", "all", r.frames, r.max, r.p95, g.max, g.p95);
+
+    // Idle: no frames should be drawn while nothing moves.
+    {
+        QMutexLocker locker(&logLock);
+        renderTimes.clear();
+    }
+    QTest::qWait(3000);
+    QMutexLocker locker(&logLock);
+    std::printf("idle frames in 3 s: %d\n", int(renderTimes.size()));
+    return 0;
+}
