@@ -103,6 +103,8 @@ int main(int argc, char **argv)
     auto services = AppServices::start({});
     Services::install(services.get());
     QQmlApplicationEngine engine;
+    // The module lives in the resources under :/Mivora; screens in subfolders import it by name.
+    engine.addImportPath(QStringLiteral("qrc:/"));
     engine.load(QUrl(QStringLiteral("qrc:/Mivora/Main.qml")));
     if (engine.rootObjects().isEmpty())
         return 1;

@@ -31,6 +31,8 @@ int main(int argc, char *argv[])
                      [&services] { services->library->flush(); });
 
     QQmlApplicationEngine engine;
+    // The module lives in the resources under :/Mivora; screens in subfolders import it by name.
+    engine.addImportPath(QStringLiteral("qrc:/"));
     Services::install(services.get());
     // Texts re-read their translation whenever the language changes, without a restart.
     QString language = L10n::code();

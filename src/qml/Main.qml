@@ -13,11 +13,10 @@ Window {
     title: "Mivora"
     color: Theme.paper
 
-    Behavior on color { ColorAnimation { duration: 200 } }
-
     Loader {
         anchors.fill: parent
         sourceComponent: Services.prefs.onboarded ? shell : welcome
+        focus: true
     }
     Component {
         id: welcome
@@ -25,6 +24,11 @@ Window {
     }
     Component {
         id: shell
-        ShellPlaceholder {}
+        Shell {}
+    }
+    // Notices show above every screen and sheet.
+    NoticeHost {
+        anchors.fill: parent
+        z: 1000
     }
 }

@@ -23,7 +23,8 @@ Services *Services::create(QQmlEngine *, QJSEngine *)
     return s;
 }
 
-Services::Services(AppServices *services) : _services(services), _language(L10n::code())
+Services::Services(AppServices *services)
+    : _services(services), _nav(new Nav(this)), _language(L10n::code())
 {
     connect(_services->prefs.get(), &Prefs::prefsChanged, this, [this] {
         if (_language != L10n::code()) {

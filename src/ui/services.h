@@ -2,6 +2,7 @@
 
 #include "data/library.h"
 #include "data/prefs.h"
+#include "ui/nav.h"
 
 #include <QObject>
 #include <QtQml/qqml.h>
@@ -32,6 +33,7 @@ class Services : public QObject {
     QML_SINGLETON
     Q_PROPERTY(Prefs *prefs READ prefs CONSTANT)
     Q_PROPERTY(Library *library READ library CONSTANT)
+    Q_PROPERTY(Nav *nav READ nav CONSTANT)
     // Empty, or the reason this copy does not save the library.
     Q_PROPERTY(QString readOnlyReason READ readOnlyReason CONSTANT)
     // The interface language; bindings that format text depend on it to re-run on a switch.
@@ -43,6 +45,7 @@ public:
 
     Prefs *prefs() const;
     Library *library() const;
+    Nav *nav() const { return _nav; }
     QString readOnlyReason() const;
     QString language() const;
 
@@ -55,5 +58,6 @@ Q_SIGNALS:
 private:
     explicit Services(AppServices *services);
     AppServices *_services;
+    Nav *_nav;
     QString _language;
 };

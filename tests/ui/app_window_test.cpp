@@ -31,19 +31,15 @@ TEST(AppWindow, OnboardingAndLanguageSwitch)
 {
     QTemporaryDir home;
     qputenv("XDG_DATA_HOME", home.filePath(QStringLiteral("data")).toUtf8());
-    qputenv("XDG_CONFIG_HOME", home.filePath(QStringLiteral("config")).toUtf8());
-    // Nearby sharing stays off: this test has no business opening ports.
-    QDir().mkpath(home.filePath(QStringLiteral("config/Mivora")));
-    QFile conf(home.filePath(QStringLiteral("config/Mivora/Mivora.conf")));
-    ASSERT_TRUE(conf.open(QIODevice::WriteOnly));
-    conf.write("[General]\nnearby.enabled=false\n");
-    conf.close();
     auto services = AppServices::start({});
+    services->prefs->setOnboarded(false);
     services->prefs->setLanguage(QStringLiteral("ru"));
     services->library->add(QUrl(QStringLiteral("https://example.com/a")));
     services->library->add(QUrl(QStringLiteral("https://example.com/b")));
 
     QQmlApplicationEngine engine;
+    // The module lives in the resources under :/Mivora; screens in subfolders import it by name.
+    engine.addImportPath(QStringLiteral("qrc:/"));
     Services::install(services.get());
     QObject::connect(services->prefs.get(), &Prefs::prefsChanged, &engine, [&engine] { engine.retranslate(); });
     engine.load(QUrl(QStringLiteral("qrc:/Mivora/Main.qml")));
@@ -62,12 +58,14 @@ TEST(AppWindow, OnboardingAndLanguageSwitch)
     QMetaObject::invokeMethod(start, "clicked");
     EXPECT_TRUE(services->prefs->onboarded());
     EXPECT_TRUE(QTest::qWaitFor([&] {
-        return window->findChild<QQuickItem *>(QStringLiteral("shellPlaceholder")) &&
+        return window->findChild<QQuickItem *>(QStringLiteral("shell")) &&
                !window->findChild<QQuickItem *>(QStringLiteral("welcome"));
     }));
-    EXPECT_EQ(textOf(window, "itemCount"), u"2 items");
+    auto *library = window->findChild<QQuickItem *>(QStringLiteral("section:library"));
+    ASSERT_TRUE(library);
+    EXPECT_EQ(library->property("subtitle").toString(), u"2 items");
 
     services->prefs->setLanguage(QStringLiteral("uk"));
-    EXPECT_EQ(textOf(window, "itemCount"), u"2 матеріали");
+    EXPECT_EQ(library->property("subtitle").toString(), u"2 матеріали");
     L10n::resolve(QStringLiteral("ru"));
 }

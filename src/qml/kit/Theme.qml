@@ -2,12 +2,14 @@ pragma Singleton
 import QtQuick
 import Mivora
 
-// The palette and text styles of the current theme.
+// The palette and text styles of the current theme. A change of theme blends every colour
+// from the old palette to the new one; `isDark` flips half-way.
 QtObject {
     id: theme
 
     readonly property SystemPalette system: SystemPalette {}
-    readonly property bool isDark: {
+    // The theme the preferences ask for; "system" follows the system palette.
+    readonly property bool wantsDark: {
         const mode = Services.prefs.theme
         if (mode === "dark")
             return true
@@ -16,22 +18,114 @@ QtObject {
         return system.window.hslLightness < 0.5
     }
 
-    readonly property color ink: isDark ? "#FFFFFFFF" : "#FF000000"
-    readonly property color paper: isDark ? "#FF000000" : "#FFFFFFFF"
-    readonly property color fill: isDark ? "#14FFFFFF" : "#0D000000"
-    readonly property color fillStrong: isDark ? "#24FFFFFF" : "#1A000000"
-    readonly property color secondary: isDark ? "#99EBEBF5" : "#993C3C43"
-    readonly property color tertiary: isDark ? "#4DEBEBF5" : "#4D3C3C43"
-    readonly property color canvas: isDark ? "#FF111112" : "#FFF4F4F5"
+    readonly property var lightPalette: ({
+        ink: "#FF000000", paper: "#FFFFFFFF", fill: "#0D000000", fillStrong: "#1A000000",
+        secondary: "#993C3C43", tertiary: "#4D3C3C43", glass: "#B8FFFFFF",
+        glassStrong: "#E6FFFFFF", rim: "#99FFFFFF", shadow: "#1F000000",
+        canvas: "#FFF4F4F5", highlight: "#14000000", chip: "#FFF2F2F3", isDark: false
+    })
+    readonly property var darkPalette: ({
+        ink: "#FFFFFFFF", paper: "#FF000000", fill: "#14FFFFFF", fillStrong: "#24FFFFFF",
+        secondary: "#99EBEBF5", tertiary: "#4DEBEBF5", glass: "#9E2A2A2C",
+        glassStrong: "#D92A2A2C", rim: "#24FFFFFF", shadow: "#66000000",
+        canvas: "#FF111112", highlight: "#1FFFFFFF", chip: "#FF1C1C1E", isDark: true
+    })
+
+    // The blend runs from `from` (progress 0) to `to` (progress 1).
+    property var from: lightPalette
+    property var to: lightPalette
+    property real progress: 1
+    Component.onCompleted: {
+        from = wantsDark ? darkPalette : lightPalette
+        to = from
+    }
+
+    // Linear blend of two colours, channel by channel.
+    function mix(a, b, t) {
+        const x = Qt.color(a), y = Qt.color(b)
+        return Qt.rgba(x.r + (y.r - x.r) * t, x.g + (y.g - x.g) * t,
+                       x.b + (y.b - x.b) * t, x.a + (y.a - x.a) * t)
+    }
+
+    readonly property bool isDark: progress >= 0.5 ? to.isDark : from.isDark
+    readonly property color ink: mix(from.ink, to.ink, progress)
+    readonly property color paper: mix(from.paper, to.paper, progress)
+    readonly property color fill: mix(from.fill, to.fill, progress)
+    readonly property color fillStrong: mix(from.fillStrong, to.fillStrong, progress)
+    readonly property color secondary: mix(from.secondary, to.secondary, progress)
+    readonly property color tertiary: mix(from.tertiary, to.tertiary, progress)
+    readonly property color glass: mix(from.glass, to.glass, progress)
+    readonly property color glassStrong: mix(from.glassStrong, to.glassStrong, progress)
+    readonly property color rim: mix(from.rim, to.rim, progress)
+    readonly property color shadow: mix(from.shadow, to.shadow, progress)
+    readonly property color canvas: mix(from.canvas, to.canvas, progress)
+    readonly property color highlight: mix(from.highlight, to.highlight, progress)
+    // The opaque grey of an unselected chip.
+    readonly property color chip: mix(from.chip, to.chip, progress)
+
+    onWantsDarkChanged: {
+        // Start from the colours on screen, so a switch during a blend does not jump. The
+        // values are copied: a colour read from a property keeps following that property.
+        const now = { isDark: isDark }
+        for (const key of ["ink", "paper", "fill", "fillStrong", "secondary", "tertiary", "glass",
+                           "glassStrong", "rim", "shadow", "canvas", "highlight", "chip"]) {
+            const c = theme[key]
+            now[key] = Qt.rgba(c.r, c.g, c.b, c.a)
+        }
+        blend.stop()
+        from = now
+        to = wantsDark ? darkPalette : lightPalette
+        progress = 0
+        blend.start()
+    }
+
+    readonly property NumberAnimation blend: NumberAnimation {
+        target: theme
+        property: "progress"
+        from: 0
+        to: 1
+        duration: theme.quick
+    }
+
+    // Shared motion: the standard duration (ms) and the emphasised curve, for
+    // `easing.type: Easing.BezierSpline; easing.bezierCurve: Theme.emphasisCurve`.
+    readonly property int quick: 280
+    readonly property list<real> emphasisCurve: [0.2, 0.9, 0.25, 1.0, 1, 1]
+
+    // Glass geometry.
+    readonly property real rectRadius: 22
+    readonly property real rimWidth: 0.8
+    readonly property real glassBlur: 22
+    readonly property real shadowOffset: 6
+    readonly property real shadowBlur: isDark ? 18 : 14
 
     readonly property string textFamily: "Inter"
     readonly property string displayFamily: "Inter Display"
     readonly property string iconFamily: "Material Icons"
 
     readonly property font displayLarge: Qt.font({ family: displayFamily, pixelSize: 34, weight: Font.Bold, letterSpacing: -0.6 })
+    readonly property font displayMedium: Qt.font({ family: displayFamily, pixelSize: 28, weight: Font.Bold, letterSpacing: -0.5 })
+    readonly property font headlineMedium: Qt.font({ family: displayFamily, pixelSize: 24, weight: Font.Bold, letterSpacing: -0.4 })
     readonly property font titleLarge: Qt.font({ family: textFamily, pixelSize: 21, weight: Font.Bold, letterSpacing: -0.35 })
     readonly property font titleMedium: Qt.font({ family: textFamily, pixelSize: 17, weight: Font.DemiBold, letterSpacing: -0.25 })
+    readonly property font titleSmall: Qt.font({ family: textFamily, pixelSize: 15, weight: Font.DemiBold, letterSpacing: -0.15 })
     readonly property font bodyLarge: Qt.font({ family: textFamily, pixelSize: 16, weight: Font.Normal, letterSpacing: -0.2 })
     readonly property font bodyMedium: Qt.font({ family: textFamily, pixelSize: 15, weight: Font.Normal, letterSpacing: -0.15 })
+    readonly property font bodySmall: Qt.font({ family: textFamily, pixelSize: 13, weight: Font.Normal, letterSpacing: -0.05 })
     readonly property font labelLarge: Qt.font({ family: textFamily, pixelSize: 15, weight: Font.DemiBold, letterSpacing: -0.15 })
+    readonly property font labelMedium: Qt.font({ family: textFamily, pixelSize: 13, weight: Font.DemiBold, letterSpacing: -0.05 })
+    readonly property font labelSmall: Qt.font({ family: textFamily, pixelSize: 11, weight: Font.DemiBold, letterSpacing: 0.05 })
+
+    // Line height of each style as a multiple of its size.
+    readonly property var lineHeights: ({
+        displayLarge: 1.12, displayMedium: 1.14, headlineMedium: 1.18, titleLarge: 1.22,
+        titleMedium: 1.28, titleSmall: 1.3, bodyLarge: 1.42, bodyMedium: 1.4, bodySmall: 1.32,
+        labelLarge: 1.2, labelMedium: 1.2, labelSmall: 1.2
+    })
+    function lineHeight(styleName) {
+        return lineHeights[styleName] ?? 1.2
+    }
+    function textStyle(styleName) {
+        return theme[styleName] ?? bodyMedium
+    }
 }

@@ -1,0 +1,101 @@
+import QtQuick
+import QtQuick.Controls
+import Mivora
+
+// A glass menu anchored to a control or a click. A tapped row first closes the menu and
+// runs its action only when the menu is gone, so a sheet or menu it opens is not covered.
+Popup {
+    id: menu
+
+    property Item context
+    property bool hadContext: false
+    property var entries: []
+    // A point or a rectangle in window coordinates, or null for the window's centre.
+    property var anchor: null
+    readonly property menuPlacement placement:
+        Geometry.placeMenu(anchor, Qt.size(parent ? parent.width : 0, parent ? parent.height : 0), entries)
+    property var done: null
+    property var _pending: null
+    property bool _finished: false
+
+    function pick(entry) {
+        _pending = entry && entry.action ? entry.action : null
+        close()
+    }
+
+    modal: true
+    // A transparent barrier: it only catches the tap that closes the menu.
+    dim: true
+    focus: true
+    closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
+    padding: 0
+
+    width: placement.width
+    height: Math.min(rows.implicitHeight + 12, placement.maxHeight)
+    x: placement.x
+    y: placement.topFor(height)
+    transformOrigin: placement.origin
+
+    Overlay.modal: Item {
+        Accessible.role: Accessible.Pane
+        Accessible.name: "menu"
+    }
+
+    enter: Transition {
+        NumberAnimation { property: "opacity"; from: 0; to: 1; duration: 260; easing.type: Easing.OutCubic }
+        NumberAnimation { property: "scale"; from: 0.86; to: 1; duration: 260; easing.type: Easing.BezierSpline; easing.bezierCurve: Theme.emphasisCurve }
+    }
+    exit: Transition {
+        NumberAnimation { property: "opacity"; to: 0; duration: 160; easing.type: Easing.OutCubic }
+        NumberAnimation { property: "scale"; to: 0.86; duration: 160; easing.type: Easing.BezierSpline; easing.bezierCurve: Theme.emphasisCurve }
+    }
+
+    background: Glass {
+        shape: "rect"
+        blur: true
+        emphasised: true
+        shadow: true
+        backdrop: Overlays.backdropFor(menu.context)
+    }
+
+    contentItem: Flickable {
+        id: flick
+        clip: true
+        topMargin: 6
+        bottomMargin: 6
+        contentWidth: width
+        contentHeight: rows.implicitHeight
+        interactive: contentHeight + 12 > height
+        boundsBehavior: Flickable.StopAtBounds
+        ScrollBar.vertical: MScrollBar {}
+
+        Column {
+            id: rows
+            width: flick.width
+            Repeater {
+                model: menu.entries
+                MenuRow {
+                    width: rows.width
+                    entry: modelData
+                    onTapped: menu.pick(modelData)
+                }
+            }
+        }
+    }
+
+    onClosed: {
+        if (_finished)
+            return
+        _finished = true
+        const alive = !hadContext || context
+        const action = _pending
+        const finished = done
+        destroy()
+        if (!alive)
+            return
+        if (typeof action === "function")
+            action()
+        if (finished)
+            finished()
+    }
+}

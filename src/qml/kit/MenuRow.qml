@@ -1,0 +1,90 @@
+import QtQuick
+import Mivora
+
+// One row of a glass menu: a check slot, the label and an icon, or a separator band.
+Item {
+    id: row
+
+    // A MenuEntry or a plain object with the same keys.
+    property var entry
+    readonly property bool separator: Geometry.isSeparator(entry)
+    readonly property bool hovered: hover.hovered
+
+    signal tapped()
+
+    implicitWidth: 260
+    implicitHeight: separator ? 9 : content.implicitHeight + 22
+
+    Rectangle {
+        visible: row.separator
+        anchors.verticalCenter: parent.verticalCenter
+        width: parent.width
+        height: 1
+        color: Theme.fill
+    }
+
+    Rectangle {
+        visible: !row.separator && row.hovered
+        anchors.fill: parent
+        anchors.leftMargin: 6
+        anchors.rightMargin: 6
+        radius: 12
+        color: Theme.highlight
+    }
+
+    Row {
+        id: content
+        visible: !row.separator
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.leftMargin: 6 + 12
+        anchors.rightMargin: 6 + 12
+        anchors.verticalCenter: parent.verticalCenter
+
+        Item {
+            width: 22
+            height: label.height
+            Icon {
+                visible: !!row.entry && !!row.entry.checked
+                anchors.verticalCenter: parent.verticalCenter
+                name: "checkmark"
+                size: 16
+            }
+        }
+        MText {
+            id: label
+            width: content.width - 22 - (trailing.visible ? trailing.width + 10 : 0)
+            textStyle: "bodyMedium"
+            font.weight: row.entry && row.entry.emphasised ? Font.DemiBold : Font.Medium
+            text: row.entry && row.entry.label ? row.entry.label : ""
+            maximumLineCount: 1
+            elide: Text.ElideRight
+        }
+        Item {
+            visible: trailing.visible
+            width: 10
+            height: 1
+        }
+        Icon {
+            id: trailing
+            visible: !!row.entry && !!row.entry.icon
+            anchors.verticalCenter: parent.verticalCenter
+            name: visible ? row.entry.icon : ""
+            size: 18
+        }
+    }
+
+    HoverHandler {
+        id: hover
+        enabled: !row.separator
+        cursorShape: Qt.PointingHandCursor
+    }
+    TapHandler {
+        enabled: !row.separator
+        onTapped: row.tapped()
+    }
+
+    Accessible.role: row.separator ? Accessible.Separator : Accessible.MenuItem
+    Accessible.name: label.text
+    Accessible.checked: !!row.entry && !!row.entry.checked
+}

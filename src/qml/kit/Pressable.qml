@@ -1,0 +1,87 @@
+import QtQuick
+import Mivora
+
+// Tap, long-press and secondary-tap handling with press and hover scaling for any content.
+// Owners that handle `tapped` or `longPressed` set `interactive`: only then the control
+// shows the pointing hand, grows on hover and is announced as a button.
+// `secondaryTapped` gives the position in this item; `windowPoint(position)` maps it to the
+// window, as menus anchored to a point expect.
+Item {
+    id: root
+
+    default property alias content: body.data
+    property bool interactive: false
+    property real pressScale: 0.94
+    property string tooltip
+    readonly property bool hovered: mouse.containsMouse
+    readonly property bool pressed: held
+
+    signal tapped()
+    signal longPressed()
+    signal secondaryTapped(point position)
+
+    function windowPoint(position) {
+        return root.mapToItem(null, position.x, position.y)
+    }
+
+    property bool held: false
+    readonly property real targetScale: held ? pressScale : (hovered && interactive ? 1.02 : 1)
+
+    implicitWidth: body.children.length > 0 ? body.children[0].implicitWidth : 0
+    implicitHeight: body.children.length > 0 ? body.children[0].implicitHeight : 0
+
+    Accessible.role: interactive ? Accessible.Button : Accessible.NoRole
+    Accessible.name: interactive ? tooltip : ""
+    Accessible.onPressAction: if (interactive) root.tapped()
+
+    Item {
+        id: body
+        objectName: "pressableBody"
+        anchors.fill: parent
+    }
+
+    // Pressing eases in quickly; letting go springs back.
+    onTargetScaleChanged: {
+        settle.stop()
+        settle.to = targetScale
+        settle.duration = held ? 90 : 380
+        settle.easing.type = held ? Easing.OutCubic : Easing.OutElastic
+        settle.start()
+    }
+    NumberAnimation {
+        id: settle
+        target: body
+        property: "scale"
+        easing.period: 0.9
+        easing.amplitude: 1
+    }
+
+    MouseArea {
+        id: mouse
+        objectName: "pressableMouse"
+        anchors.fill: parent
+        hoverEnabled: true
+        acceptedButtons: Qt.LeftButton | Qt.RightButton
+        cursorShape: root.interactive ? Qt.PointingHandCursor : Qt.ArrowCursor
+        onPressed: event => root.held = event.button === Qt.LeftButton
+        onReleased: root.held = false
+        onCanceled: root.held = false
+        onClicked: event => {
+            if (event.button === Qt.RightButton)
+                root.secondaryTapped(Qt.point(event.x, event.y))
+            else
+                root.tapped()
+        }
+        onPressAndHold: event => {
+            if (event.button !== Qt.LeftButton)
+                return
+            root.held = false
+            root.longPressed()
+        }
+    }
+
+    MToolTip {
+        text: root.tooltip
+        visible: root.tooltip !== "" && root.hovered && !root.held
+    }
+}

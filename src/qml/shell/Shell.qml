@@ -1,0 +1,194 @@
+import QtQuick
+import QtQuick.Layouts
+import Mivora
+
+// The frame around every screen: sidebar, content and detail pane on wide windows; the
+// content with a floating tab bar on narrow ones; the add bar; the keyboard shortcuts.
+FocusScope {
+    id: shell
+    objectName: "shell"
+    focus: true
+
+    readonly property Nav nav: Services.nav
+    readonly property bool wide: Geometry.isWide(width)
+    readonly property bool paneOpen: wide && nav.pane !== ""
+    property bool started: false
+
+    function openAdd(text) {
+        Overlays.sheet(shell, placeholderSheet,
+                       { title: qsTranslate("Mivora", "Добавить видео"), text: text }, null, false)
+    }
+    function openSettings() {
+        Overlays.sheet(shell, placeholderSheet, { title: qsTranslate("Mivora", "Настройки") }, null, false)
+    }
+    // The paste shortcut leaves text fields alone: they paste by themselves.
+    function focusInTextField() {
+        const item = Window.activeFocusItem
+        return !!item && item.cursorPosition !== undefined && !item.readOnly
+    }
+
+    ShellController {
+        id: controller
+        objectName: "controller"
+        onAddRequested: text => shell.openAdd(text)
+        onNoticeRequested: (text, icon) => Notice.show(text, icon)
+    }
+
+    // What arrived before the shell existed is taken after its first frame.
+    Connections {
+        target: shell.Window.window
+        enabled: !shell.started
+        function onFrameSwapped() {
+            shell.started = true
+            controller.start()
+        }
+    }
+    Component.onCompleted: forceActiveFocus()
+
+    Shortcut {
+        sequences: Qt.platform.os === "osx" ? ["Ctrl+N", "Meta+N"] : ["Ctrl+N"]
+        onActivated: controller.add()
+    }
+    Shortcut {
+        sequences: Qt.platform.os === "osx" ? ["Ctrl+Shift+V", "Meta+Shift+V"] : ["Ctrl+Shift+V"]
+        onActivated: controller.pasteShortcut(shell.focusInTextField())
+    }
+    Shortcut {
+        sequences: Qt.platform.os === "osx" ? ["Ctrl+F", "Meta+F"] : ["Ctrl+F"]
+        onActivated: shell.nav.go("search")
+    }
+    // Only the Control forms switch tabs; on macOS Qt calls Control "Meta".
+    Shortcut {
+        sequence: Qt.platform.os === "osx" ? "Meta+1" : "Ctrl+1"
+        onActivated: shell.nav.go("library")
+    }
+    Shortcut {
+        sequence: Qt.platform.os === "osx" ? "Meta+2" : "Ctrl+2"
+        onActivated: shell.nav.go("folders")
+    }
+    Shortcut {
+        sequences: Qt.platform.os === "osx" ? ["Ctrl+,", "Meta+,"] : ["Ctrl+,"]
+        onActivated: shell.openSettings()
+    }
+
+    Sidebar {
+        id: sidebar
+        visible: shell.wide
+        x: 8
+        y: 8
+        width: 264
+        height: shell.height - 16
+        onAddRequested: shell.openAdd("")
+        onSettingsRequested: shell.openSettings()
+    }
+
+    // The three sections; only the active one is visible. Search starts afresh each time.
+    Item {
+        id: content
+        objectName: "content"
+        anchors.left: shell.wide ? sidebar.right : shell.left
+        anchors.right: pane.left
+        anchors.top: shell.top
+        anchors.bottom: shell.bottom
+
+        SectionPlaceholder {
+            objectName: "section:library"
+            anchors.fill: parent
+            visible: shell.nav.tab === "library"
+            icon: "tray.fill"
+            title: qsTranslate("Mivora", "Библиотека")
+            subtitle: (Services.language, Services.items(Services.library.count))
+                      + (Services.readOnlyReason !== "" ? "\nMivora: " + Services.readOnlyReason : "")
+        }
+        SectionPlaceholder {
+            objectName: "section:folders"
+            anchors.fill: parent
+            visible: shell.nav.tab === "folders"
+            icon: "folder.fill"
+            title: qsTranslate("Mivora", "Папки")
+        }
+        Loader {
+            anchors.fill: parent
+            active: shell.nav.tab === "search"
+            sourceComponent: SectionPlaceholder {
+                objectName: "section:search"
+                icon: "magnifyingglass"
+                title: qsTranslate("Mivora", "Поиск")
+            }
+        }
+    }
+
+    // The detail pane slides in; its content keeps the full width and is clipped meanwhile.
+    Item {
+        id: pane
+        objectName: "pane"
+        anchors.right: shell.right
+        anchors.top: shell.top
+        anchors.bottom: shell.bottom
+        readonly property real fullWidth: Geometry.paneWidth(shell.width)
+        width: shell.paneOpen ? fullWidth : 0
+        clip: true
+        Behavior on width {
+            NumberAnimation { duration: 420; easing.type: Easing.BezierSpline; easing.bezierCurve: Theme.emphasisCurve }
+        }
+        Item {
+            width: pane.fullWidth
+            height: parent.height
+            Rectangle {
+                width: 0.6
+                height: parent.height
+                color: Theme.fillStrong
+            }
+            SectionPlaceholder {
+                anchors.fill: parent
+                icon: "doc.text"
+                title: ""
+            }
+            GlassIconButton {
+                anchors.right: parent.right
+                anchors.top: parent.top
+                anchors.margins: 12
+                diameter: 36
+                icon: "xmark"
+                onClicked: shell.nav.closePane()
+            }
+        }
+    }
+
+    // Wide: the add bar floats over the content, centred, at most 520 wide.
+    AddBar {
+        visible: shell.wide
+        controller: controller
+        backdrop: content
+        width: Math.min(520, content.width - 32)
+        x: content.x + (content.width - width) / 2
+        y: shell.height - 18 - height
+    }
+
+    // Narrow: the add bar over the tab bar at the bottom.
+    ColumnLayout {
+        visible: !shell.wide
+        anchors.left: shell.left
+        anchors.right: shell.right
+        anchors.bottom: shell.bottom
+        anchors.leftMargin: 16
+        anchors.rightMargin: 16
+        anchors.bottomMargin: 14
+        spacing: 10
+        AddBar {
+            Layout.fillWidth: true
+            controller: controller
+            backdrop: content
+        }
+        TabBar {
+            Layout.fillWidth: true
+            nav: shell.nav
+            backdrop: content
+        }
+    }
+
+    Component {
+        id: placeholderSheet
+        PlaceholderSheet {}
+    }
+}

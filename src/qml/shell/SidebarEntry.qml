@@ -1,0 +1,51 @@
+import QtQuick
+import QtQuick.Layouts
+import Mivora
+
+// One row of the sidebar: glyph, label and an optional count.
+Pressable {
+    id: entry
+    property string title
+    property string icon
+    property int count: -1
+    property bool highlighted
+
+    interactive: true
+    pressScale: 0.98
+    implicitHeight: 40
+    Accessible.name: title
+
+    Rectangle {
+        anchors.fill: parent
+        radius: 12
+        color: Theme.highlight
+        opacity: entry.highlighted ? 1 : entry.hovered ? 0.5 : 0
+        Behavior on opacity { NumberAnimation { duration: Theme.quick } }
+    }
+    RowLayout {
+        anchors.fill: parent
+        anchors.leftMargin: 12
+        anchors.rightMargin: 12
+        spacing: 12
+        Icon {
+            name: entry.icon
+            size: 18
+        }
+        MText {
+            Layout.fillWidth: true
+            textStyle: entry.highlighted ? "titleSmall" : "bodyMedium"
+            font.weight: entry.highlighted ? Font.DemiBold : Font.Medium
+            elide: Text.ElideRight
+            maximumLineCount: 1
+            text: entry.title
+        }
+        MText {
+            visible: entry.count >= 0
+            textStyle: "labelMedium"
+            font.pixelSize: 12
+            font.weight: Font.Normal
+            color: Theme.tertiary
+            text: entry.count
+        }
+    }
+}

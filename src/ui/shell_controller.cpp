@@ -1,0 +1,278 @@
+#include "ui/shell_controller.h"
+
+#include "core/l10n.h"
+#include "core/link_parser.h"
+#include "data/backup.h"
+#include "data/library.h"
+#include "data/prefs.h"
+#include "services/incoming_shares.h"
+#include "ui/services.h"
+
+#include <QClipboard>
+#include <QDebug>
+#include <QDesktopServices>
+#include <QGuiApplication>
+#include <QQmlEngine>
+
+namespace {
+Services *servicesOf(QObject *object)
+{
+    QQmlEngine *engine = qmlEngine(object);
+    const int type = qmlTypeId("Mivora", 1, 0, "Services");
+    return engine && type >= 0 ? engine->singletonInstance<Services *>(type) : nullptr;
+}
+
+QString clipboardText()
+{
+    const QClipboard *clipboard = QGuiApplication::clipboard();
+    return clipboard ? clipboard->text() : QString();
+}
+} // namespace
+
+ShellController::ShellController(QObject *parent) : QObject(parent) {}
+
+ShellController::ShellController(Library &library, Prefs &prefs, QObject *parent) : QObject(parent)
+{
+    attach(library, prefs);
+}
+
+void ShellController::componentComplete()
+{
+    if (_library)
+        return;
+    if (Services *services = servicesOf(this))
+        attach(*services->library(), *services->prefs());
+    else
+        qWarning() << "Mivora: the shell has no services";
+}
+
+void ShellController::attach(Library &library, Prefs &prefs)
+{
+    _library = &library;
+    _prefs = &prefs;
+    _language = L10n::code();
+    connect(&prefs, &Prefs::prefsChanged, this, [this] {
+        if (_language != L10n::code()) {
+            _language = L10n::code();
+            Q_EMIT addBarChanged();
+        }
+    });
+}
+
+ShellController::BarState ShellController::barState() const
+{
+    if (_pendingLink)
+        return BarState::clipboard;
+    if (_update)
+        return BarState::update;
+    return BarState::plain;
+}
+
+QString ShellController::addBarState() const
+{
+    switch (barState()) {
+    case BarState::clipboard:
+        return QStringLiteral("clipboard");
+    case BarState::update:
+        return QStringLiteral("update");
+    case BarState::plain:
+        break;
+    }
+    return QStringLiteral("plain");
+}
+
+QString ShellController::addBarTitle() const
+{
+    switch (barState()) {
+    case BarState::clipboard:
+        return L10n::tr(QStringLiteral("Ссылка в буфере"));
+    case BarState::update:
+        return L10n::trf(QStringLiteral("Доступна версия {v}"),
+                         {{QStringLiteral("v"), _update->version}});
+    case BarState::plain:
+        break;
+    }
+    return L10n::tr(QStringLiteral("Добавить видео"));
+}
+
+QString ShellController::addBarSubtitle() const
+{
+    switch (barState()) {
+    case BarState::clipboard:
+        return L10n::tr(QStringLiteral("Нажмите, чтобы сохранить"));
+    case BarState::update:
+        return L10n::tr(QStringLiteral("Нажмите, чтобы скачать"));
+    case BarState::plain:
+        break;
+    }
+    return L10n::tr(QStringLiteral("По ссылке или через «Поделиться»"));
+}
+
+QString ShellController::addBarIcon() const
+{
+    switch (barState()) {
+    case BarState::clipboard:
+        return QStringLiteral("link");
+    case BarState::update:
+        return QStringLiteral("arrow.down.circle");
+    case BarState::plain:
+        break;
+    }
+    return QStringLiteral("tray.fill");
+}
+
+QString ShellController::addBarActionIcon() const
+{
+    return barState() == BarState::clipboard ? QStringLiteral("arrow.down")
+                                             : QStringLiteral("plus");
+}
+
+void ShellController::start()
+{
+    start(IncomingShares::instance(), Nearby::instance());
+}
+
+void ShellController::start(IncomingShares &shares, Nearby &nearby)
+{
+    if (_started)
+        return;
+    _started = true;
+
+    for (const Incoming &item : shares.takePending())
+        receive(item);
+    connect(&shares, &IncomingShares::received, this, &ShellController::receive);
+
+    for (const IncomingTransfer &offer : nearby.takePending())
+        receiveOffer(offer);
+    connect(&nearby, &Nearby::incoming, this, &ShellController::receiveOffer);
+
+    checkClipboard();
+    // Returning to the app is when a newly copied link shows up.
+    connect(qGuiApp, &QGuiApplication::applicationStateChanged, this,
+            [this](Qt::ApplicationState state) {
+                if (state == Qt::ApplicationActive)
+                    checkClipboard();
+            });
+
+    // The controller is the context: a result arriving after it is gone is dropped.
+    Updates::check(this, [this](std::optional<AppUpdate> update) {
+        if (update)
+            setUpdate(std::move(update));
+    });
+}
+
+void ShellController::receive(const Incoming &item)
+{
+    if (item.isFile)
+        importText(item.text);
+    else
+        Q_EMIT addRequested(item.text);
+}
+
+void ShellController::receiveOffer(const IncomingTransfer &offer)
+{
+    _pendingOffers.append(offer);
+    Q_EMIT offerArrived(offer.senderName);
+}
+
+void ShellController::checkClipboard()
+{
+    if (!_library || !_prefs)
+        return;
+    setPendingLink(offeredLink(clipboardText(), _prefs->handledClipboard(), *_library));
+}
+
+std::optional<QString> ShellController::offeredLink(const QString &clipboardText,
+                                                    const QString &handled, const Library &library)
+{
+    const std::optional<QUrl> url = LinkParser::firstUrl(clipboardText);
+    if (!url)
+        return std::nullopt;
+    const QString text = url->toString();
+    if (text == handled || library.matching(*url))
+        return std::nullopt;
+    return text;
+}
+
+void ShellController::setPendingLink(std::optional<QString> link)
+{
+    if (link == _pendingLink)
+        return;
+    const BarState before = barState();
+    _pendingLink = std::move(link);
+    Q_EMIT pendingLinkChanged();
+    if (barState() != before)
+        Q_EMIT addBarChanged();
+}
+
+void ShellController::setUpdate(std::optional<AppUpdate> update)
+{
+    if (update == _update)
+        return;
+    _update = std::move(update);
+    Q_EMIT updateChanged();
+    Q_EMIT addBarChanged();
+}
+
+void ShellController::add()
+{
+    QString text;
+    if (_pendingLink) {
+        text = *_pendingLink;
+        // Taken once: the same clipboard is not offered again, also after a restart.
+        if (_prefs)
+            _prefs->setHandledClipboard(text);
+        setPendingLink(std::nullopt);
+    }
+    Q_EMIT addRequested(text);
+}
+
+ShellController::PasteAction ShellController::pasteAction(const QString &text)
+{
+    // A backup document is full of links, so its shape is checked before looking for one.
+    if (text.trimmed().startsWith(u'{') && text.contains(u"\"videos\""))
+        return PasteAction::import;
+    if (LinkParser::firstUrl(text))
+        return PasteAction::add;
+    return PasteAction::none;
+}
+
+void ShellController::pasteShortcut(bool focusInTextField)
+{
+    // A text field pastes by itself.
+    if (focusInTextField)
+        return;
+    const QString text = clipboardText();
+    switch (pasteAction(text)) {
+    case PasteAction::add:
+        Q_EMIT addRequested(text);
+        break;
+    case PasteAction::import:
+        importText(text);
+        break;
+    case PasteAction::none:
+        break;
+    }
+}
+
+void ShellController::importText(const QString &text)
+{
+    if (!_library)
+        return;
+    try {
+        const ImportResult result = Backup::import(text.toUtf8(), *_library);
+        Q_EMIT noticeRequested(result.summary(), QStringLiteral("square.and.arrow.down"));
+    } catch (const BackupException &e) {
+        Q_EMIT noticeRequested(e.message, QStringLiteral("exclamationmark.circle"));
+    }
+}
+
+void ShellController::launchUpdate()
+{
+    if (!_update)
+        return;
+    // Whether the browser opened is not reported; the offer goes away either way.
+    if (Updates::isOpenable(_update->download))
+        QDesktopServices::openUrl(QUrl(_update->download));
+    setUpdate(std::nullopt);
+}

@@ -1,0 +1,250 @@
+#include "ui/sidebar_model.h"
+
+#include "core/category.h"
+#include "core/l10n.h"
+#include "data/library.h"
+#include "data/prefs.h"
+#include "ui/nav.h"
+#include "ui/ordered_categories.h"
+#include "ui/services.h"
+
+#include <QDebug>
+#include <QQmlEngine>
+
+namespace {
+const QString entryKind = QStringLiteral("entry");
+const QString sectionKind = QStringLiteral("section");
+const QString sound = QStringLiteral("sound");
+const QString categoryPrefix = QStringLiteral("category:");
+const QString folderPrefix = QStringLiteral("folder:");
+
+Services *servicesOf(QObject *object)
+{
+    QQmlEngine *engine = qmlEngine(object);
+    const int type = qmlTypeId("Mivora", 1, 0, "Services");
+    return engine && type >= 0 ? engine->singletonInstance<Services *>(type) : nullptr;
+}
+} // namespace
+
+SidebarModel::SidebarModel(QObject *parent) : QAbstractListModel(parent) {}
+
+SidebarModel::SidebarModel(Library &library, Prefs &prefs, Nav &nav, QObject *parent)
+    : QAbstractListModel(parent)
+{
+    attach(library, prefs, nav);
+}
+
+void SidebarModel::componentComplete()
+{
+    if (_library)
+        return;
+    Services *services = servicesOf(this);
+    if (!services) {
+        qWarning() << "Mivora: the sidebar has no services";
+        return;
+    }
+    beginResetModel();
+    attach(*services->library(), *services->prefs(), *services->nav());
+    endResetModel();
+}
+
+void SidebarModel::attach(Library &library, Prefs &prefs, Nav &nav)
+{
+    _library = &library;
+    _prefs = &prefs;
+    _nav = &nav;
+    // Prefs also notify on a language switch, which changes the titles.
+    connect(&library, &Library::libraryChanged, this, &SidebarModel::rebuild);
+    connect(&prefs, &Prefs::prefsChanged, this, &SidebarModel::rebuild);
+    connect(&nav, &Nav::navChanged, this, &SidebarModel::rebuild);
+    _rows = build();
+}
+
+int SidebarModel::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : int(_rows.size());
+}
+
+QVariant SidebarModel::data(const QModelIndex &index, int role) const
+{
+    if (!index.isValid() || index.row() >= int(_rows.size()))
+        return {};
+    const Row &row = _rows[size_t(index.row())];
+    switch (role) {
+    case KindRole:
+        return row.kind;
+    case TitleRole:
+    case Qt::DisplayRole:
+        return row.title;
+    case IconRole:
+        return row.icon;
+    case CountRole:
+        return row.count;
+    case HighlightedRole:
+        return row.highlighted;
+    case KeyRole:
+        return row.key;
+    }
+    return {};
+}
+
+QHash<int, QByteArray> SidebarModel::roleNames() const
+{
+    return {{KindRole, "kind"},
+            {TitleRole, "title"},
+            {IconRole, "icon"},
+            {CountRole, "count"},
+            {HighlightedRole, "highlighted"},
+            {KeyRole, "key"}};
+}
+
+std::vector<SidebarModel::Row> SidebarModel::build() const
+{
+    std::vector<Row> rows;
+    if (!_library || !_prefs || !_nav)
+        return rows;
+    const Library &library = *_library;
+    const Nav &nav = *_nav;
+    const bool onLibrary = nav.tab() == AppTab::library;
+
+    auto entry = [&](const QString &title, const QString &icon, int count, bool highlighted,
+                     const QString &key) {
+        rows.push_back({entryKind, title, icon, count, highlighted, key});
+    };
+    auto section = [&](const char *title, const QString &key) {
+        rows.push_back({sectionKind, L10n::tr(QString::fromUtf8(title)), {}, -1, false, key});
+    };
+
+    entry(L10n::tr(QStringLiteral("Библиотека")), QStringLiteral("tray.fill"), library.count(),
+          onLibrary && nav.category().isEmpty() && nav.folderId().isEmpty(),
+          QStringLiteral("library"));
+    entry(L10n::tr(QStringLiteral("Папки")), QStringLiteral("folder.fill"), -1,
+          nav.tab() == AppTab::folders, QStringLiteral("folders"));
+    entry(L10n::tr(QStringLiteral("Поиск")), QStringLiteral("magnifyingglass"), -1,
+          nav.tab() == AppTab::search, QStringLiteral("search"));
+
+    const std::vector<std::pair<QString, int>> counts = library.categoryCounts();
+    QHash<QString, int> countOf;
+    for (const auto &[key, n] : counts)
+        countOf.insert(key, n);
+    const int soundCount = countOf.value(sound);
+
+    // The music entry is always there; only its count waits for music items.
+    section("Медиатека", QStringLiteral("section:media"));
+    entry(L10n::tr(QStringLiteral("Музыка")), QStringLiteral("music.note"),
+          soundCount > 0 ? soundCount : -1, onLibrary && nav.category() == sound,
+          QStringLiteral("music"));
+    entry(L10n::tr(QStringLiteral("Избранное")), QStringLiteral("heart"), -1,
+          onLibrary && nav.smart() == SmartFilter::favorites, QStringLiteral("favorites"));
+
+    bool categoriesLabelled = false;
+    for (const QString &key : orderedCategories(counts, *_prefs)) {
+        if (key == sound)
+            continue;
+        const std::optional<CategoryInfo> info = CategoryInfo::of(key);
+        if (!info)
+            continue;
+        if (!categoriesLabelled) {
+            section("Категории", QStringLiteral("section:categories"));
+            categoriesLabelled = true;
+        }
+        entry(info->title, info->icon, countOf.value(key), onLibrary && nav.category() == key,
+              categoryPrefix + key);
+    }
+
+    const auto &folders = library.folders();
+    if (!folders.empty()) {
+        QHash<QString, int> inFolder;
+        for (const auto &video : library.videos()) {
+            const QStringList &ids = video->folderIds;
+            for (qsizetype i = 0; i < ids.size(); ++i)
+                // An id listed twice still counts the item once.
+                if (ids.indexOf(ids[i]) == i)
+                    ++inFolder[ids[i]];
+        }
+        section("Мои папки", QStringLiteral("section:folders"));
+        for (const auto &folder : folders)
+            entry(folder->name, folder->symbol, inFolder.value(folder->id),
+                  onLibrary && nav.folderId() == folder->id, folderPrefix + folder->id);
+    }
+    return rows;
+}
+
+void SidebarModel::rebuild()
+{
+    std::vector<Row> next = build();
+    const size_t oldN = _rows.size();
+    const size_t newN = next.size();
+
+    // Rows are matched by key: the common head and tail stay (and report what changed in
+    // them), the differing middle is removed and inserted. Every common change (a highlight,
+    // a count, one category or folder appearing) is one contiguous run.
+    size_t head = 0;
+    while (head < oldN && head < newN && _rows[head].key == next[head].key)
+        ++head;
+    size_t tail = 0;
+    while (tail < oldN - head && tail < newN - head &&
+           _rows[oldN - 1 - tail].key == next[newN - 1 - tail].key)
+        ++tail;
+
+    std::vector<Row> before = _rows;
+    if (oldN - tail > head) {
+        beginRemoveRows({}, int(head), int(oldN - tail - 1));
+        _rows.erase(_rows.begin() + qsizetype(head), _rows.begin() + qsizetype(oldN - tail));
+        endRemoveRows();
+    }
+    if (newN - tail > head) {
+        beginInsertRows({}, int(head), int(newN - tail - 1));
+        _rows.insert(_rows.begin() + qsizetype(head), next.begin() + qsizetype(head),
+                     next.begin() + qsizetype(newN - tail));
+        endInsertRows();
+    }
+    for (size_t i = 0; i < head; ++i) {
+        _rows[i] = next[i];
+        emitChanged(int(i), before[i], next[i]);
+    }
+    for (size_t j = 0; j < tail; ++j) {
+        const size_t at = newN - tail + j;
+        _rows[at] = next[at];
+        emitChanged(int(at), before[oldN - tail + j], next[at]);
+    }
+}
+
+void SidebarModel::emitChanged(int row, const Row &before, const Row &after)
+{
+    QList<int> roles;
+    if (before.kind != after.kind)
+        roles.append(KindRole);
+    if (before.title != after.title)
+        roles << TitleRole << Qt::DisplayRole;
+    if (before.icon != after.icon)
+        roles.append(IconRole);
+    if (before.count != after.count)
+        roles.append(CountRole);
+    if (before.highlighted != after.highlighted)
+        roles.append(HighlightedRole);
+    if (!roles.isEmpty())
+        Q_EMIT dataChanged(index(row), index(row), roles);
+}
+
+void SidebarModel::activate(int row)
+{
+    if (row < 0 || row >= int(_rows.size()) || !_nav)
+        return;
+    const QString key = _rows[size_t(row)].key;
+    Nav &nav = *_nav;
+    if (key == u"library")
+        nav.filter();
+    else if (key == u"folders")
+        nav.go(AppTab::folders);
+    else if (key == u"search")
+        nav.go(AppTab::search);
+    else if (key == u"music")
+        nav.filter(sound);
+    else if (key == u"favorites")
+        nav.filter(SmartFilter::favorites);
+    else if (key.startsWith(categoryPrefix))
+        nav.filter(key.mid(categoryPrefix.size()));
+    else if (key.startsWith(folderPrefix))
+        nav.filter(QString(), key.mid(folderPrefix.size()));
+}

@@ -1,0 +1,68 @@
+#pragma once
+
+#include <QAbstractListModel>
+#include <QPointer>
+#include <QQmlParserStatus>
+#include <QtQml/qqml.h>
+
+#include <vector>
+
+class Library;
+class Nav;
+class Prefs;
+
+// The wide layout's sidebar: the sections, the media entries, the categories and the user's
+// folders, with their counts and which of them the navigation state highlights. Settings is
+// not a row: the sidebar pins it below the list.
+class SidebarModel : public QAbstractListModel, public QQmlParserStatus {
+    Q_OBJECT
+    Q_INTERFACES(QQmlParserStatus)
+    QML_ELEMENT
+
+public:
+    enum Role {
+        KindRole = Qt::UserRole + 1,
+        TitleRole,
+        IconRole,
+        CountRole,
+        HighlightedRole,
+        KeyRole
+    };
+    Q_ENUM(Role)
+
+    // From QML: the services are taken from the engine's Services when the component is
+    // complete.
+    explicit SidebarModel(QObject *parent = nullptr);
+    SidebarModel(Library &library, Prefs &prefs, Nav &nav, QObject *parent = nullptr);
+
+    int rowCount(const QModelIndex &parent = {}) const override;
+    QVariant data(const QModelIndex &index, int role) const override;
+    QHash<int, QByteArray> roleNames() const override;
+
+    // Runs the row's tap; section labels and rows out of range do nothing.
+    Q_INVOKABLE void activate(int row);
+
+    void classBegin() override {}
+    void componentComplete() override;
+
+    struct Row {
+        QString kind; // "entry" or "section"
+        QString title;
+        QString icon;
+        int count = -1; // -1: the row shows no count
+        bool highlighted = false;
+        QString key;
+        bool operator==(const Row &) const = default;
+    };
+
+private:
+    void attach(Library &library, Prefs &prefs, Nav &nav);
+    std::vector<Row> build() const;
+    void rebuild();
+    void emitChanged(int row, const Row &before, const Row &after);
+
+    QPointer<Library> _library;
+    QPointer<Prefs> _prefs;
+    QPointer<Nav> _nav;
+    std::vector<Row> _rows;
+};

@@ -1,0 +1,154 @@
+#include "app/app_services.h"
+#include "ui/nav.h"
+#include "ui/services.h"
+
+#include <QClipboard>
+#include <QDir>
+#include <QFile>
+#include <QGuiApplication>
+#include <QQmlApplicationEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// The real window, onboarded, over the thirty-item fixture library.
+class ShellTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        qputenv("XDG_DATA_HOME", _home.filePath(QStringLiteral("data")).toUtf8());
+        QDir().mkpath(_home.filePath(QStringLiteral("data/Mivora/Mivora")));
+        ASSERT_TRUE(QFile::copy(QStringLiteral(MIVORA_FIXTURES "/screens/library.json"),
+                                _home.filePath(QStringLiteral("data/Mivora/Mivora/mivora-library.json"))));
+        QGuiApplication::clipboard()->clear();
+        services = AppServices::start({});
+        // The preferences are shared by the whole run (see the test main).
+        services->prefs->setOnboarded(true);
+        services->prefs->setLanguage(QStringLiteral("ru"));
+        services->prefs->setHandledClipboard({});
+        Services::install(services.get());
+        engine = std::make_unique<QQmlApplicationEngine>();
+        engine->addImportPath(QStringLiteral("qrc:/"));
+        engine->load(QUrl(QStringLiteral("qrc:/Mivora/Main.qml")));
+        ASSERT_EQ(engine->rootObjects().size(), 1);
+        window = qobject_cast<QQuickWindow *>(engine->rootObjects().first());
+        ASSERT_TRUE(window);
+        window->resize(1280, 800);
+        window->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+        shell = item("shell");
+        ASSERT_TRUE(shell);
+        nav = qvariant_cast<Nav *>(shell->property("nav"));
+        ASSERT_TRUE(nav);
+    }
+    void TearDown() override
+    {
+        engine.reset();
+        services.reset();
+    }
+
+    // Walks the visual tree: items made by repeaters are not QObject children of the window.
+    static QQuickItem *find(QQuickItem *root, const QString &name)
+    {
+        if (root->objectName() == name)
+            return root;
+        for (QQuickItem *child : root->childItems())
+            if (QQuickItem *found = find(child, name))
+                return found;
+        return nullptr;
+    }
+    QQuickItem *item(const char *name) const { return find(window->contentItem(), QString::fromLatin1(name)); }
+    bool shown(const char *name) const
+    {
+        QQuickItem *i = item(name);
+        return i && i->isVisible();
+    }
+    void resizeTo(int width, int height = 800)
+    {
+        window->resize(width, height);
+        QTest::qWait(20);
+    }
+
+    QTemporaryDir _home;
+    std::unique_ptr<AppServices> services;
+    std::unique_ptr<QQmlApplicationEngine> engine;
+    QQuickWindow *window = nullptr;
+    QQuickItem *shell = nullptr;
+    Nav *nav = nullptr;
+};
+
+TEST_F(ShellTest, LayoutChangesAtNineHundred)
+{
+    resizeTo(900);
+    EXPECT_TRUE(shown("sidebar"));
+    EXPECT_FALSE(shown("tabBar"));
+    resizeTo(899);
+    EXPECT_FALSE(shown("sidebar"));
+    EXPECT_TRUE(shown("tabBar"));
+}
+
+TEST_F(ShellTest, PaneKeepsItsItemWhileTheWindowIsNarrow)
+{
+    QQuickItem *pane = item("pane");
+    ASSERT_TRUE(pane);
+    resizeTo(1000);
+    const QString id = services->library->videos().front()->id;
+    nav->openPane(id, {id});
+    EXPECT_TRUE(QTest::qWaitFor([&] { return qAbs(pane->width() - 400) < 0.5; }, 2000));
+    resizeTo(800);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return pane->width() == 0; }, 2000));
+    EXPECT_EQ(nav->pane(), id);
+    resizeTo(1600);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return qAbs(pane->width() - 560) < 0.5; }, 2000));
+}
+
+TEST_F(ShellTest, KeyboardSwitchesSections)
+{
+    struct Case {
+        QKeyCombination keys;
+        QString tab;
+    };
+    const Case cases[] = {
+        {Qt::ControlModifier | Qt::Key_2, QStringLiteral("folders")},
+        {Qt::ControlModifier | Qt::Key_F, QStringLiteral("search")},
+        {Qt::ControlModifier | Qt::Key_1, QStringLiteral("library")},
+    };
+    for (const Case &c : cases) {
+        QTest::keyClick(window, c.keys.key(), c.keys.keyboardModifiers());
+        EXPECT_EQ(nav->tabName(), c.tab);
+        EXPECT_TRUE(shown(qPrintable(QStringLiteral("section:") + c.tab)));
+    }
+}
+
+TEST_F(ShellTest, SecondTapOnTheLibraryTabShowsEverything)
+{
+    resizeTo(600, 900);
+    nav->filter(QStringLiteral("sound"));
+    QQuickItem *tab = item("tab:library");
+    ASSERT_TRUE(tab);
+    QTest::qWait(50);
+    const QPointF centre = tab->mapToScene(QPointF(tab->width() / 2, tab->height() / 2));
+    QTest::mouseClick(window, Qt::LeftButton, {}, centre.toPoint());
+    EXPECT_EQ(nav->tabName(), u"library");
+    EXPECT_TRUE(nav->category().isEmpty());
+}
+
+TEST_F(ShellTest, ClipboardLinkIsOfferedInTheAddBar)
+{
+    // Wait for the first frame, when the shell starts listening.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return shell->property("started").toBool(); }, 3000));
+    QGuiApplication::clipboard()->setText(QStringLiteral("look https://vimeo.com/123456789"));
+    QMetaObject::invokeMethod(shell->findChild<QObject *>(QStringLiteral("controller")), "checkClipboard");
+    auto title = [&] {
+        QObject *t = window->findChild<QObject *>(QStringLiteral("addBarTitle"));
+        return t ? t->property("text").toString() : QString();
+    };
+    EXPECT_TRUE(QTest::qWaitFor([&] { return title() == u"Ссылка в буфере"; }, 2000)) << title().toStdString();
+}
+
+} // namespace
