@@ -30,24 +30,22 @@ Q_IMPORT_QML_PLUGIN(MivoraPlugin)
 //   shell_frames [LIBRARY.json]
 namespace {
 
-struct Frame {
-    double guiMs = 0;    // polish, animations and the wait for sync on the interface thread
-    double renderMs = 0; // sync, render and swap on the render thread
-};
-
 QMutex logLock;
 std::vector<double> guiTimes, renderTimes;
 
 void capture(QtMsgType type, const QMessageLogContext &context, const QString &message)
 {
-    static const QRegularExpression rendered(QStringLiteral(R"(Frame rendered .* in (\d+)ms)"));
-    static const QRegularExpression prepared(QStringLiteral(R"(Frame prepared .* in (\d+)ms)"));
+    // The threaded render loop's lines: the render thread's sync, render and swap, and the
+    // interface thread's polish, lock and animations (its wait for the render thread aside).
+    static const QRegularExpression rendered(QStringLiteral(R"(frame rendered in (\d+)ms)"));
+    static const QRegularExpression prepared(
+        QStringLiteral(R"(Frame prepared, polish=(\d+) ms, lock=(\d+) ms, blockedForSync=\d+ ms, animations=(\d+) ms)"));
     if (QByteArrayView(context.category ? context.category : "").startsWith("qt.scenegraph.time")) {
         QMutexLocker locker(&logLock);
         if (auto m = rendered.match(message); m.hasMatch())
             renderTimes.push_back(m.captured(1).toDouble());
         else if (auto m = prepared.match(message); m.hasMatch())
-            guiTimes.push_back(m.captured(1).toDouble());
+            guiTimes.push_back(m.captured(1).toDouble() + m.captured(2).toDouble() + m.captured(3).toDouble());
         return;
     }
     if (type >= QtWarningMsg)
@@ -110,7 +108,10 @@ int main(int argc, char **argv)
         return 1;
     auto *window = qobject_cast<QQuickWindow *>(engine.rootObjects().first());
     window->resize(1280, 800);
-    QTest::qWaitForWindowExposed(window);
+    if (!QTest::qWaitForWindowExposed(window)) {
+        std::fprintf(stderr, "the window was never shown (is a display running?)\n");
+        return 1;
+    }
     QTest::qWait(1500);
     auto *shell = window->findChild<QQuickItem *>(QStringLiteral("shell"));
     if (!shell) {

@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls
 import QtQuick.Layouts
 import Mivora
 
@@ -10,7 +9,8 @@ Item {
     signal done()
 
     component Feature: RowLayout {
-        property string glyph
+        id: feature
+        property string icon
         property string title
         property string text
         spacing: 14
@@ -22,31 +22,27 @@ Item {
             implicitHeight: 44
             radius: 22
             color: Theme.fill
-            Text {
+            Icon {
                 anchors.centerIn: parent
-                text: parent.parent.glyph
-                font.family: Theme.iconFamily
-                font.pixelSize: 20
-                color: Theme.ink
+                name: feature.icon
+                size: 20
             }
         }
         ColumnLayout {
             spacing: 2
             Layout.fillWidth: true
-            Text {
+            MText {
                 Layout.fillWidth: true
-                text: parent.parent.title
-                font: Theme.titleMedium
-                color: Theme.ink
+                textStyle: "titleMedium"
                 wrapMode: Text.WordWrap
+                text: feature.title
             }
-            Text {
+            MText {
                 Layout.fillWidth: true
-                text: parent.parent.text
-                font: Theme.bodyMedium
+                textStyle: "bodyMedium"
                 color: Theme.secondary
                 wrapMode: Text.WordWrap
-                lineHeight: 1.15
+                text: feature.text
             }
         }
     }
@@ -64,63 +60,45 @@ Item {
             size: 96
             Layout.alignment: Qt.AlignHCenter
         }
-        Text {
+        MText {
             Layout.topMargin: 18
             Layout.alignment: Qt.AlignHCenter
+            textStyle: "displayLarge"
             text: "Mivora"
-            font: Theme.displayLarge
-            color: Theme.ink
         }
-        Text {
+        MText {
             objectName: "tagline"
             Layout.topMargin: 6
             Layout.fillWidth: true
             horizontalAlignment: Text.AlignHCenter
             wrapMode: Text.WordWrap
-            text: qsTranslate("Mivora", "Видео, музыка и файлы — по полкам")
-            font: Theme.bodyLarge
+            textStyle: "bodyLarge"
             color: Theme.secondary
+            text: qsTranslate("Mivora", "Видео, музыка и файлы — по полкам")
         }
         Item { implicitHeight: 36 }
         Feature {
-            glyph: "link"
+            icon: "link"
             title: qsTranslate("Mivora", "Сохраняйте откуда угодно")
             text: qsTranslate("Mivora", "YouTube, Instagram, TikTok, VK, Rutube и любые сайты — с превью и описанием.")
         }
         Feature {
-            glyph: "auto_awesome"
+            icon: "sparkles"
             title: qsTranslate("Mivora", "Раскладывает сам")
             text: qsTranslate("Mivora", "Смотрит на название, описание и теги и выбирает категорию.")
         }
         Feature {
-            glyph: "music_note"
+            icon: "music.note"
             title: qsTranslate("Mivora", "Музыка и тайм-коды")
             text: qsTranslate("Mivora", "Музыка играет подряд, а «склейка на 0:42» в заметке открывает нужный момент.")
         }
         Item { Layout.fillHeight: true }
-        Button {
-            id: start
+        InkButton {
             objectName: "startButton"
             Layout.fillWidth: true
             implicitHeight: 54
             text: qsTranslate("Mivora", "Начать")
             onClicked: welcome.done()
-            HoverHandler { cursorShape: Qt.PointingHandCursor }
-            background: Rectangle {
-                radius: height / 2
-                color: Theme.ink
-                scale: start.pressed ? 0.96 : 1
-                Behavior on scale { NumberAnimation { duration: 90; easing.type: Easing.OutCubic } }
-            }
-            contentItem: Text {
-                text: start.text
-                font.family: Theme.textFamily
-                font.pixelSize: 16
-                font.weight: Font.DemiBold
-                color: Theme.paper
-                horizontalAlignment: Text.AlignHCenter
-                verticalAlignment: Text.AlignVCenter
-            }
         }
     }
 }

@@ -2,11 +2,13 @@ import QtQuick
 import QtQuick.Layouts
 import Mivora
 
-// Sheet content for an action whose screen is not built yet.
+// Sheet content for an action whose screen is not built yet: its title, its icon and the
+// text it was opened with.
 ColumnLayout {
     id: root
-    property var sheet
+    property SheetPopup sheet
     property string title
+    property string icon
     property string text
 
     spacing: 0
@@ -19,14 +21,25 @@ ColumnLayout {
         trailingEnabled: true
         onTrailingClicked: root.sheet.finish(null)
     }
+    Icon {
+        Layout.alignment: Qt.AlignHCenter
+        Layout.topMargin: 20
+        name: root.icon
+        size: 40
+        color: Theme.tertiary
+    }
     MText {
         Layout.fillWidth: true
-        Layout.margins: 24
+        Layout.leftMargin: 24
+        Layout.rightMargin: 24
+        Layout.topMargin: 12
         visible: text !== ""
-        textStyle: "bodyMedium"
+        textStyle: "bodySmall"
         wrapMode: Text.WrapAnywhere
+        maximumLineCount: 6
+        elide: Text.ElideRight
         horizontalAlignment: Text.AlignHCenter
         text: root.text
     }
-    Item { Layout.preferredHeight: 24 }
+    Item { Layout.preferredHeight: 28 }
 }

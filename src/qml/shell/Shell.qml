@@ -16,10 +16,10 @@ FocusScope {
 
     function openAdd(text) {
         Overlays.sheet(shell, placeholderSheet,
-                       { title: qsTranslate("Mivora", "Добавить видео"), text: text }, null, false)
+                       { title: qsTranslate("Mivora", "Добавить видео"), icon: "tray.fill", text: text }, null, false)
     }
     function openSettings() {
-        Overlays.sheet(shell, placeholderSheet, { title: qsTranslate("Mivora", "Настройки") }, null, false)
+        Overlays.sheet(shell, placeholderSheet, { title: qsTranslate("Mivora", "Настройки"), icon: "gearshape" }, null, false)
     }
     // The paste shortcut leaves text fields alone: they paste by themselves.
     function focusInTextField() {

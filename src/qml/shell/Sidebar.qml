@@ -86,6 +86,15 @@ Rectangle {
             }
         }
 
+        // Sets the pinned entry apart from the list scrolling above it.
+        Rectangle {
+            Layout.fillWidth: true
+            Layout.leftMargin: 12
+            Layout.rightMargin: 12
+            implicitHeight: 0.6
+            color: Theme.fillStrong
+            visible: !entries.atYEnd || !entries.atYBeginning
+        }
         SidebarEntry {
             Layout.fillWidth: true
             objectName: "sidebar:settings"
