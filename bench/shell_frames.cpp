@@ -41,6 +41,9 @@ void capture(QtMsgType type, const QMessageLogContext &context, const QString &m
     static const QRegularExpression prepared(
         QStringLiteral(R"(Frame prepared, polish=(\d+) ms, lock=(\d+) ms, blockedForSync=\d+ ms, animations=(\d+) ms)"));
     if (QByteArrayView(context.category ? context.category : "").startsWith("qt.scenegraph.time")) {
+        static const bool verbose = qEnvironmentVariableIsSet("SHELL_FRAMES_DEBUG");
+        if (verbose)
+            std::fprintf(stderr, "  %s\n", qPrintable(message));
         QMutexLocker locker(&logLock);
         if (auto m = rendered.match(message); m.hasMatch())
             renderTimes.push_back(m.captured(1).toDouble());
@@ -77,7 +80,9 @@ int main(int argc, char **argv)
     qputenv("XDG_DATA_HOME", home.filePath(QStringLiteral("data")).toUtf8());
     qputenv("XDG_CONFIG_HOME", home.filePath(QStringLiteral("config")).toUtf8());
     qputenv("XDG_CACHE_HOME", home.filePath(QStringLiteral("cache")).toUtf8());
-    qputenv("QT_LOGGING_RULES", "qt.scenegraph.time.renderloop.debug=true");
+    qputenv("QT_LOGGING_RULES", qEnvironmentVariableIsSet("SHELL_FRAMES_DEBUG")
+                                     ? "qt.scenegraph.time.*=true"
+                                     : "qt.scenegraph.time.renderloop.debug=true");
     QDir().mkpath(home.filePath(QStringLiteral("config/Mivora")));
     QDir().mkpath(home.filePath(QStringLiteral("data/Mivora/Mivora")));
     {
@@ -135,12 +140,13 @@ int main(int argc, char **argv)
         {"theme to light", QStringLiteral("Services.prefs.theme = 'light'"), 900},
         {"notice in and out", QStringLiteral("Notice.show('Сохранено', 'checkmark')"), 3800},
         {"sheet opens", QStringLiteral("openSettings()"), 900},
-        {"glass menu", QStringLiteral("Overlays.menu(shell, [{label: 'Один'}, {label: 'Два'}, {label: ''}, {label: 'Три'}], Qt.point(400, 300), null)"), 900},
-        {"narrow layout", QStringLiteral("Window.window.width = 600"), 900},
+        {"glass menu", QStringLiteral("Overlays.menu(window.contentItem, [{label: 'Один'}, {label: 'Два'}, {label: ''}, {label: 'Три'}], Qt.point(400, 300), null)"), 900},
+        {"narrow layout", QStringLiteral("window.width = 600"), 900},
         {"tab bar switch", QStringLiteral("nav.go('folders')"), 700},
-        {"wide layout", QStringLiteral("Window.window.width = 1280"), 900},
+        {"wide layout", QStringLiteral("window.width = 1280"), 900},
     };
 
+    // Steps run in the root's context ("window" is the window) with the shell as their scope.
     std::printf("%-20s %7s %12s %12s %12s %12s\n", "step", "frames", "render max", "render p95", "gui max",
                 "gui p95");
     std::vector<double> allRender, allGui;
@@ -151,7 +157,9 @@ int main(int argc, char **argv)
             renderTimes.clear();
         }
         QQmlExpression expression(qmlContext(shell), shell, step.script);
-        expression.evaluate();
+        const QVariant result = expression.evaluate();
+        if (qEnvironmentVariableIsSet("SHELL_FRAMES_DEBUG"))
+            std::fprintf(stderr, "%s -> %s\n", step.name, qPrintable(result.toString()));
         if (expression.hasError())
             std::fprintf(stderr, "%s: %s\n", step.name, qPrintable(expression.error().toString()));
         QTest::qWait(step.waitMs);

@@ -182,15 +182,17 @@ Item {
 
         function test_shadowIsWiderInTheDark() {
             const g = createTemporaryObject(glassComponent, root)
-            const blur = findNamed(g, "shadowBlur")
+            const shadow = findNamed(g, "shadow")
             Services.prefs.theme = "light"
             Theme.blend.complete()
             compare(Theme.shadowBlur, 14)
-            compare(blur.deviation, 7)
+            compare(shadow.blur, 14)
+            compare(shadow.margin, 3 * 14 + 20)
             Services.prefs.theme = "dark"
             Theme.blend.complete()
             compare(Theme.shadowBlur, 18)
-            compare(blur.deviation, 9)
+            compare(shadow.blur, 18)
+            compare(shadow.margin, 3 * 18 + 20)
         }
 
         function test_glassTint_data() {

@@ -42,58 +42,17 @@ Item {
         return false
     }
 
-    // Shadow: the shape shifted down, blurred, with the shape itself cut out.
-    Item {
-        id: shadowArea
-        readonly property real margin: 3 * Theme.shadowBlur + 20
+    // Shadow: drawn black from a shared image made once per shape, so moving or animating
+    // the glass re-blurs nothing; the palette's shadow alpha is its opacity.
+    GlassShadow {
+        objectName: "shadow"
         visible: glass.shadow
-        x: -margin
-        y: -margin
-        width: glass.width + 2 * margin
-        height: glass.height + 2 * margin
-
-        Item {
-            id: shadowShape
-            anchors.fill: parent
-            visible: false
-            Rectangle {
-                x: shadowArea.margin
-                y: shadowArea.margin + Theme.shadowOffset
-                width: glass.width
-                height: glass.height
-                radius: glass.radius
-                color: Theme.shadow
-            }
-        }
-        GaussianBlur {
-            id: shadowBlur
-            objectName: "shadowBlur"
-            anchors.fill: parent
-            visible: false
-            source: shadowShape
-            deviation: Theme.shadowBlur / 2
-            radius: Math.ceil(2.5 * deviation)
-            samples: 2 * radius + 1
-            cached: true
-        }
-        Item {
-            id: hole
-            anchors.fill: parent
-            visible: false
-            Rectangle {
-                x: shadowArea.margin
-                y: shadowArea.margin
-                width: glass.width
-                height: glass.height
-                radius: glass.radius
-            }
-        }
-        OpacityMask {
-            anchors.fill: parent
-            source: shadowBlur
-            maskSource: hole
-            invert: true
-        }
+        shapeWidth: glass.width
+        shapeHeight: glass.height
+        radius: glass.radius
+        blur: Theme.shadowBlur
+        offset: Theme.shadowOffset
+        opacity: Theme.shadow.a
     }
 
     // Blur: the backdrop under the glass, grabbed at a quarter of the size (the blur looks
