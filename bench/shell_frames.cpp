@@ -76,6 +76,7 @@ Stats stats(std::vector<double> v)
 
 int main(int argc, char **argv)
 {
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
     QTemporaryDir home;
     qputenv("XDG_DATA_HOME", home.filePath(QStringLiteral("data")).toUtf8());
     qputenv("XDG_CONFIG_HOME", home.filePath(QStringLiteral("config")).toUtf8());
@@ -140,41 +141,47 @@ int main(int argc, char **argv)
         {"theme to light", QStringLiteral("Services.prefs.theme = 'light'"), 900},
         {"notice in and out", QStringLiteral("Notice.show('Сохранено', 'checkmark')"), 3800},
         {"sheet opens", QStringLiteral("openSettings()"), 900},
-        {"glass menu", QStringLiteral("Overlays.menu(window.contentItem, [{label: 'Один'}, {label: 'Два'}, {label: ''}, {label: 'Три'}], Qt.point(400, 300), null)"), 900},
+        {"glass menu", QStringLiteral("Overlays.menu(window.contentItem.children[0].children[0].item, [{label: 'Один'}, {label: 'Два'}, {label: ''}, {label: 'Три'}], Qt.point(400, 300), null)"), 900},
         {"narrow layout", QStringLiteral("window.width = 600"), 900},
         {"tab bar switch", QStringLiteral("nav.go('folders')"), 700},
         {"wide layout", QStringLiteral("window.width = 1280"), 900},
+        {"all items again", QStringLiteral("nav.filter()"), 600},
     };
 
     // Steps run in the root's context ("window" is the window) with the shell as their scope.
-    std::printf("%-20s %7s %12s %12s %12s %12s\n", "step", "frames", "render max", "render p95", "gui max",
-                "gui p95");
-    std::vector<double> allRender, allGui;
-    for (const Step &step : steps) {
-        {
+    // The first round includes what a first use costs (creating items, compiling their
+    // shaders); the second shows the same animations once everything exists.
+    for (const char *round : {"first use", "again"}) {
+        std::printf("\n%s\n%-20s %7s %12s %12s %12s %12s\n", round, "step", "frames", "render max",
+                    "render p95", "gui max", "gui p95");
+        std::vector<double> allRender, allGui;
+        for (const Step &step : steps) {
+            {
+                QMutexLocker locker(&logLock);
+                guiTimes.clear();
+                renderTimes.clear();
+            }
+            QQmlExpression expression(qmlContext(shell), shell, step.script);
+            const QVariant result = expression.evaluate();
+            if (qEnvironmentVariableIsSet("SHELL_FRAMES_DEBUG"))
+                std::fprintf(stderr, "%s -> %s\n", step.name, qPrintable(result.toString()));
+            if (expression.hasError())
+                std::fprintf(stderr, "%s: %s\n", step.name, qPrintable(expression.error().toString()));
+            QTest::qWait(step.waitMs);
+            // Close whatever the step opened.
+            QTest::keyClick(window, Qt::Key_Escape);
+            QTest::qWait(300);
             QMutexLocker locker(&logLock);
-            guiTimes.clear();
-            renderTimes.clear();
+            const Stats r = stats(renderTimes), g = stats(guiTimes);
+            allRender.insert(allRender.end(), renderTimes.begin(), renderTimes.end());
+            allGui.insert(allGui.end(), guiTimes.begin(), guiTimes.end());
+            std::printf("%-20s %7d %10.0fms %10.0fms %10.0fms %10.0fms\n", step.name, r.frames, r.max, r.p95,
+                        g.max, g.p95);
         }
-        QQmlExpression expression(qmlContext(shell), shell, step.script);
-        const QVariant result = expression.evaluate();
-        if (qEnvironmentVariableIsSet("SHELL_FRAMES_DEBUG"))
-            std::fprintf(stderr, "%s -> %s\n", step.name, qPrintable(result.toString()));
-        if (expression.hasError())
-            std::fprintf(stderr, "%s: %s\n", step.name, qPrintable(expression.error().toString()));
-        QTest::qWait(step.waitMs);
-        // Close whatever the step opened.
-        QTest::keyClick(window, Qt::Key_Escape);
-        QTest::qWait(300);
-        QMutexLocker locker(&logLock);
-        const Stats r = stats(renderTimes), g = stats(guiTimes);
-        allRender.insert(allRender.end(), renderTimes.begin(), renderTimes.end());
-        allGui.insert(allGui.end(), guiTimes.begin(), guiTimes.end());
-        std::printf("%-20s %7d %10.0fms %10.0fms %10.0fms %10.0fms\n", step.name, r.frames, r.max, r.p95, g.max,
+        const Stats r = stats(allRender), g = stats(allGui);
+        std::printf("%-20s %7d %10.0fms %10.0fms %10.0fms %10.0fms\n", "all", r.frames, r.max, r.p95, g.max,
                     g.p95);
     }
-    const Stats r = stats(allRender), g = stats(allGui);
-    std::printf("%-20s %7d %10.0fms %10.0fms %10.0fms %10.0fms\n", "all", r.frames, r.max, r.p95, g.max, g.p95);
 
     // Idle: no frames should be drawn while nothing moves.
     {

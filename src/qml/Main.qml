@@ -13,10 +13,13 @@ Window {
     title: "Mivora"
     color: Theme.paper
 
-    Loader {
+    // The screens; overlays blur this layer behind their glass.
+    Item {
         anchors.fill: parent
-        sourceComponent: Services.prefs.onboarded ? shell : welcome
-        focus: true
+        Loader {
+            anchors.fill: parent
+            sourceComponent: Services.prefs.onboarded ? shell : welcome
+        }
     }
     Component {
         id: welcome
