@@ -38,8 +38,8 @@ void capture(QtMsgType type, const QMessageLogContext &context, const QString &m
     // The threaded render loop's lines: the render thread's sync, render and swap, and the
     // interface thread's polish, lock and animations (its wait for the render thread aside).
     static const QRegularExpression rendered(QStringLiteral(R"(frame rendered in (\d+)ms)"));
-    static const QRegularExpression prepared(
-        QStringLiteral(R"(Frame prepared, polish=(\d+) ms, lock=(\d+) ms, blockedForSync=\d+ ms, animations=(\d+) ms)"));
+    static const QRegularExpression prepared(QStringLiteral(
+        R"(Frame prepared, polish=(\d+) ms, lock=(\d+) ms, blockedForSync=\d+ ms, animations=(\d+) ms)"));
     if (QByteArrayView(context.category ? context.category : "").startsWith("qt.scenegraph.time")) {
         static const bool verbose = qEnvironmentVariableIsSet("SHELL_FRAMES_DEBUG");
         if (verbose)
@@ -48,7 +48,8 @@ void capture(QtMsgType type, const QMessageLogContext &context, const QString &m
         if (auto m = rendered.match(message); m.hasMatch())
             renderTimes.push_back(m.captured(1).toDouble());
         else if (auto m = prepared.match(message); m.hasMatch())
-            guiTimes.push_back(m.captured(1).toDouble() + m.captured(2).toDouble() + m.captured(3).toDouble());
+            guiTimes.push_back(m.captured(1).toDouble() + m.captured(2).toDouble() +
+                               m.captured(3).toDouble());
         return;
     }
     if (type >= QtWarningMsg)
@@ -82,8 +83,8 @@ int main(int argc, char **argv)
     qputenv("XDG_CONFIG_HOME", home.filePath(QStringLiteral("config")).toUtf8());
     qputenv("XDG_CACHE_HOME", home.filePath(QStringLiteral("cache")).toUtf8());
     qputenv("QT_LOGGING_RULES", qEnvironmentVariableIsSet("SHELL_FRAMES_DEBUG")
-                                     ? "qt.scenegraph.time.*=true"
-                                     : "qt.scenegraph.time.renderloop.debug=true");
+                                    ? "qt.scenegraph.time.*=true"
+                                    : "qt.scenegraph.time.renderloop.debug=true");
     QDir().mkpath(home.filePath(QStringLiteral("config/Mivora")));
     QDir().mkpath(home.filePath(QStringLiteral("data/Mivora/Mivora")));
     {
@@ -91,8 +92,9 @@ int main(int argc, char **argv)
         conf.open(QIODevice::WriteOnly);
         conf.write("[General]\nonboarded=true\nlanguage=ru\ntheme=light\nnearby.enabled=false\n");
     }
-    const QString library = argc > 1 ? QString::fromLocal8Bit(argv[1])
-                                     : QStringLiteral(MIVORA_SOURCE_DIR "/tests/fixtures/screens/library.json");
+    const QString library =
+        argc > 1 ? QString::fromLocal8Bit(argv[1])
+                 : QStringLiteral(MIVORA_SOURCE_DIR "/tests/fixtures/screens/library.json");
     QFile::copy(library, home.filePath(QStringLiteral("data/Mivora/Mivora/mivora-library.json")));
 
     qInstallMessageHandler(capture);
@@ -141,7 +143,11 @@ int main(int argc, char **argv)
         {"theme to light", QStringLiteral("Services.prefs.theme = 'light'"), 900},
         {"notice in and out", QStringLiteral("Notice.show('Сохранено', 'checkmark')"), 3800},
         {"sheet opens", QStringLiteral("openSettings()"), 900},
-        {"glass menu", QStringLiteral("Overlays.menu(window.contentItem.children[0].children[0].item, [{label: 'Один'}, {label: 'Два'}, {label: ''}, {label: 'Три'}], Qt.point(400, 300), null)"), 900},
+        {"glass menu",
+         QStringLiteral(
+             "Overlays.menu(window.contentItem.children[0].children[0].item, [{label: 'Один'}, "
+             "{label: 'Два'}, {label: ''}, {label: 'Три'}], Qt.point(400, 300), null)"),
+         900},
         {"narrow layout", QStringLiteral("window.width = 600"), 900},
         {"tab bar switch", QStringLiteral("nav.go('folders')"), 700},
         {"wide layout", QStringLiteral("window.width = 1280"), 900},
@@ -166,7 +172,8 @@ int main(int argc, char **argv)
             if (qEnvironmentVariableIsSet("SHELL_FRAMES_DEBUG"))
                 std::fprintf(stderr, "%s -> %s\n", step.name, qPrintable(result.toString()));
             if (expression.hasError())
-                std::fprintf(stderr, "%s: %s\n", step.name, qPrintable(expression.error().toString()));
+                std::fprintf(stderr, "%s: %s\n", step.name,
+                             qPrintable(expression.error().toString()));
             QTest::qWait(step.waitMs);
             // Close whatever the step opened.
             QTest::keyClick(window, Qt::Key_Escape);
@@ -175,12 +182,12 @@ int main(int argc, char **argv)
             const Stats r = stats(renderTimes), g = stats(guiTimes);
             allRender.insert(allRender.end(), renderTimes.begin(), renderTimes.end());
             allGui.insert(allGui.end(), guiTimes.begin(), guiTimes.end());
-            std::printf("%-20s %7d %10.0fms %10.0fms %10.0fms %10.0fms\n", step.name, r.frames, r.max, r.p95,
-                        g.max, g.p95);
+            std::printf("%-20s %7d %10.0fms %10.0fms %10.0fms %10.0fms\n", step.name, r.frames,
+                        r.max, r.p95, g.max, g.p95);
         }
         const Stats r = stats(allRender), g = stats(allGui);
-        std::printf("%-20s %7d %10.0fms %10.0fms %10.0fms %10.0fms\n", "all", r.frames, r.max, r.p95, g.max,
-                    g.p95);
+        std::printf("%-20s %7d %10.0fms %10.0fms %10.0fms %10.0fms\n", "all", r.frames, r.max,
+                    r.p95, g.max, g.p95);
     }
 
     // Idle: no frames should be drawn while nothing moves.

@@ -51,7 +51,8 @@ void gaussianApprox(QImage &alpha, qreal sigma)
     if (lower % 2 == 0)
         --lower;
     const int upper = lower + 2;
-    const qreal m = std::round((12 * sigma * sigma - 3 * lower * lower - 12 * lower - 9) / (-4 * lower - 4));
+    const qreal m =
+        std::round((12 * sigma * sigma - 3 * lower * lower - 12 * lower - 9) / (-4 * lower - 4));
     for (int pass = 0; pass < 3; ++pass) {
         const int size = pass < m ? lower : upper;
         const int radius = (size - 1) / 2;
@@ -73,7 +74,8 @@ QPainterPath roundedShape(QRectF rect, qreal radius)
 QImage glassShadowImage(QSize shape, qreal radius, qreal blur, qreal offset, qreal dpr)
 {
     const qreal margin = GlassShadow::marginFor(blur);
-    const QSize size(qCeil((shape.width() + 2 * margin) * dpr), qCeil((shape.height() + 2 * margin) * dpr));
+    const QSize size(qCeil((shape.width() + 2 * margin) * dpr),
+                     qCeil((shape.height() + 2 * margin) * dpr));
     if (shape.isEmpty() || size.isEmpty())
         return {};
     QImage alpha(size, QImage::Format_Alpha8);

@@ -9,7 +9,8 @@
 // alpha; the item draws it with its own opacity, so a theme blend costs no repaint.
 // Images are computed in C++ once per shape and shared, so moving or animating glass never
 // re-blurs anything.
-QImage glassShadowImage(QSize shape, qreal radius, qreal blur, qreal offset, qreal devicePixelRatio = 1);
+QImage glassShadowImage(QSize shape, qreal radius, qreal blur, qreal offset,
+                        qreal devicePixelRatio = 1);
 
 // Fills its parent's shape area grown by the shadow's margin: place it with x = y = -margin.
 class GlassShadow : public QQuickItem {

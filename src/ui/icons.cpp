@@ -92,6 +92,8 @@ constexpr Entry symbolTable[] = {
     {"checkmark.circle", "check_circle"},
     {"info.circle", "info_outline"},
     {"exclamationmark.triangle", "warning_amber"},
+    {"exclamationmark.circle", "error_outline"},
+    {"square.and.arrow.down", "file_download"},
     {"shuffle", "shuffle"},
     {"repeat", "repeat"},
     {"moon", "bedtime"},

@@ -32,7 +32,8 @@ TEST(GlassShadow, FallsOnlyOutsideTheShape)
     // Twelve pixels under the shape a wider blur still leaves more shadow.
     const QImage wide = glassShadowImage(shape, 30, 18, offset);
     const qreal wideMargin = GlassShadow::marginFor(18);
-    EXPECT_GT(alphaAt(wide, wideMargin + 100, wideMargin + 60 + 20), alphaAt(image, centreX, margin + 60 + 20));
+    EXPECT_GT(alphaAt(wide, wideMargin + 100, wideMargin + 60 + 20),
+              alphaAt(image, centreX, margin + 60 + 20));
 }
 
 TEST(GlassShadow, EmptyShapeGivesNoImage)

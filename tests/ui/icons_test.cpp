@@ -2,8 +2,12 @@
 #include "core/source.h"
 #include "ui/icons.h"
 
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
 #include <QFontDatabase>
 #include <QGlyphRun>
+#include <QRegularExpression>
 #include <QTextLayout>
 
 #include <gtest/gtest.h>
@@ -97,3 +101,36 @@ TEST(MivoraIcons, EveryLigatureIsInTheFont)
 }
 
 } // namespace
+
+// A name missing from the table silently draws a folder, so every literal symbol name the
+// screens and their C++ use must be listed.
+TEST(MivoraIcons, EveryNameTheScreensUseIsListed)
+{
+    const QDir src(QStringLiteral(MIVORA_FIXTURES "/../../src"));
+    static const QRegularExpression qmlName(
+        QStringLiteral(R"re((?<![.\w])(?:icon|name|trailingIcon)\s*:\s*"([a-z][a-z0-9.]*)")re"));
+    static const QRegularExpression cppName(
+        QStringLiteral(R"re(QStringLiteral\("([a-z]+(?:\.[a-z0-9]+)+)"\))re"));
+    QStringList missing;
+    int seen = 0;
+    auto scan = [&](const QString &folder, const QStringList &filters,
+                    const QRegularExpression &pattern) {
+        QDirIterator it(src.filePath(folder), filters, QDir::Files, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            QFile file(it.next());
+            ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+            const QString text = QString::fromUtf8(file.readAll());
+            for (auto m = pattern.globalMatch(text); m.hasNext();) {
+                const QString name = m.next().captured(1);
+                ++seen;
+                if (!MivoraIcons::symbols().contains(name) &&
+                    !MivoraIcons::symbols().contains(QString(name).remove(QStringLiteral(".fill"))))
+                    missing << file.fileName() + QStringLiteral(": ") + name;
+            }
+        }
+    };
+    scan(QStringLiteral("qml"), {QStringLiteral("*.qml")}, qmlName);
+    scan(QStringLiteral("ui"), {QStringLiteral("*.cpp")}, cppName);
+    EXPECT_GT(seen, 20);
+    EXPECT_TRUE(missing.isEmpty()) << missing.join(u'\n').toStdString();
+}

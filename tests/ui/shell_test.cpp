@@ -23,8 +23,9 @@ protected:
     {
         qputenv("XDG_DATA_HOME", _home.filePath(QStringLiteral("data")).toUtf8());
         QDir().mkpath(_home.filePath(QStringLiteral("data/Mivora/Mivora")));
-        ASSERT_TRUE(QFile::copy(QStringLiteral(MIVORA_FIXTURES "/screens/library.json"),
-                                _home.filePath(QStringLiteral("data/Mivora/Mivora/mivora-library.json"))));
+        ASSERT_TRUE(
+            QFile::copy(QStringLiteral(MIVORA_FIXTURES "/screens/library.json"),
+                        _home.filePath(QStringLiteral("data/Mivora/Mivora/mivora-library.json"))));
         QGuiApplication::clipboard()->clear();
         services = AppServices::start({});
         // The preferences are shared by the whole run (see the test main).
@@ -62,7 +63,10 @@ protected:
                 return found;
         return nullptr;
     }
-    QQuickItem *item(const char *name) const { return find(window->contentItem(), QString::fromLatin1(name)); }
+    QQuickItem *item(const char *name) const
+    {
+        return find(window->contentItem(), QString::fromLatin1(name));
+    }
     bool shown(const char *name) const
     {
         QQuickItem *i = item(name);
@@ -143,12 +147,14 @@ TEST_F(ShellTest, ClipboardLinkIsOfferedInTheAddBar)
     // Wait for the first frame, when the shell starts listening.
     EXPECT_TRUE(QTest::qWaitFor([&] { return shell->property("started").toBool(); }, 3000));
     QGuiApplication::clipboard()->setText(QStringLiteral("look https://vimeo.com/123456789"));
-    QMetaObject::invokeMethod(shell->findChild<QObject *>(QStringLiteral("controller")), "checkClipboard");
+    QMetaObject::invokeMethod(shell->findChild<QObject *>(QStringLiteral("controller")),
+                              "checkClipboard");
     auto title = [&] {
         QObject *t = window->findChild<QObject *>(QStringLiteral("addBarTitle"));
         return t ? t->property("text").toString() : QString();
     };
-    EXPECT_TRUE(QTest::qWaitFor([&] { return title() == u"Ссылка в буфере"; }, 2000)) << title().toStdString();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return title() == u"Ссылка в буфере"; }, 2000))
+        << title().toStdString();
 }
 
 } // namespace
