@@ -15,6 +15,7 @@ Window {
 
     // The screens; overlays blur this layer behind their glass.
     Item {
+        id: screens
         anchors.fill: parent
         Loader {
             anchors.fill: parent
@@ -28,6 +29,18 @@ Window {
     Component {
         id: shell
         Shell {}
+    }
+    // For a few frames after the shell appears: the overlays' first entrance is then smooth.
+    Loader {
+        id: warmUp
+        property int frames: 0
+        active: Services.prefs.onboarded && frames < 3
+        sourceComponent: WarmUp { target: screens }
+        Connections {
+            target: window
+            enabled: warmUp.active
+            function onFrameSwapped() { ++warmUp.frames }
+        }
     }
     // Notices show above every screen and sheet.
     NoticeHost {
