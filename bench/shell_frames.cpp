@@ -27,10 +27,12 @@ Q_IMPORT_QML_PLUGIN(MivoraPlugin)
 
 // Frame costs of the shell's animations with the fixture library, read from the scene
 // graph's own render-loop timing log. Run under a real display (Xvfb):
-//   shell_frames [LIBRARY.json]
+//   shell_frames [--verbose] [LIBRARY.json]
 namespace {
 
 QMutex logLock;
+// --verbose prints every scene graph timing line and what each step returned.
+bool verbose = false;
 std::vector<double> guiTimes, renderTimes;
 
 void capture(QtMsgType type, const QMessageLogContext &context, const QString &message)
@@ -41,7 +43,6 @@ void capture(QtMsgType type, const QMessageLogContext &context, const QString &m
     static const QRegularExpression prepared(QStringLiteral(
         R"(Frame prepared, polish=(\d+) ms, lock=(\d+) ms, blockedForSync=\d+ ms, animations=(\d+) ms)"));
     if (QByteArrayView(context.category ? context.category : "").startsWith("qt.scenegraph.time")) {
-        static const bool verbose = qEnvironmentVariableIsSet("SHELL_FRAMES_DEBUG");
         if (verbose)
             std::fprintf(stderr, "  %s\n", qPrintable(message));
         QMutexLocker locker(&logLock);
@@ -78,13 +79,14 @@ Stats stats(std::vector<double> v)
 int main(int argc, char **argv)
 {
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
+    for (int i = 1; i < argc; ++i)
+        verbose = verbose || QByteArrayView(argv[i]) == "--verbose";
     QTemporaryDir home;
     qputenv("XDG_DATA_HOME", home.filePath(QStringLiteral("data")).toUtf8());
     qputenv("XDG_CONFIG_HOME", home.filePath(QStringLiteral("config")).toUtf8());
     qputenv("XDG_CACHE_HOME", home.filePath(QStringLiteral("cache")).toUtf8());
-    qputenv("QT_LOGGING_RULES", qEnvironmentVariableIsSet("SHELL_FRAMES_DEBUG")
-                                    ? "qt.scenegraph.time.*=true"
-                                    : "qt.scenegraph.time.renderloop.debug=true");
+    qputenv("QT_LOGGING_RULES",
+            verbose ? "qt.scenegraph.time.*=true" : "qt.scenegraph.time.renderloop.debug=true");
     QDir().mkpath(home.filePath(QStringLiteral("config/Mivora")));
     QDir().mkpath(home.filePath(QStringLiteral("data/Mivora/Mivora")));
     {
@@ -93,8 +95,9 @@ int main(int argc, char **argv)
         conf.write("[General]\nonboarded=true\nlanguage=ru\ntheme=light\nnearby.enabled=false\n");
     }
     const QString library =
-        argc > 1 ? QString::fromLocal8Bit(argv[1])
-                 : QStringLiteral(MIVORA_SOURCE_DIR "/tests/fixtures/screens/library.json");
+        argc > 1 && QByteArrayView(argv[argc - 1]) != "--verbose"
+            ? QString::fromLocal8Bit(argv[argc - 1])
+            : QStringLiteral(MIVORA_SOURCE_DIR "/tests/fixtures/screens/library.json");
     QFile::copy(library, home.filePath(QStringLiteral("data/Mivora/Mivora/mivora-library.json")));
 
     qInstallMessageHandler(capture);
@@ -169,7 +172,7 @@ int main(int argc, char **argv)
             }
             QQmlExpression expression(qmlContext(shell), shell, step.script);
             const QVariant result = expression.evaluate();
-            if (qEnvironmentVariableIsSet("SHELL_FRAMES_DEBUG"))
+            if (verbose)
                 std::fprintf(stderr, "%s -> %s\n", step.name, qPrintable(result.toString()));
             if (expression.hasError())
                 std::fprintf(stderr, "%s: %s\n", step.name,
