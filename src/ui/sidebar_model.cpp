@@ -54,10 +54,31 @@ void SidebarModel::attach(Library &library, Prefs &prefs, Nav &nav)
     _prefs = &prefs;
     _nav = &nav;
     // Prefs also notify on a language switch, which changes the titles.
-    connect(&library, &Library::libraryChanged, this, &SidebarModel::rebuild);
+    // Counting walks every item, so it runs only when the library changes; a tab switch or
+    // a new filter only moves the highlight.
+    connect(&library, &Library::libraryChanged, this, [this] {
+        recount();
+        rebuild();
+    });
     connect(&prefs, &Prefs::prefsChanged, this, &SidebarModel::rebuild);
     connect(&nav, &Nav::navChanged, this, &SidebarModel::rebuild);
+    recount();
     _rows = build();
+}
+
+void SidebarModel::recount()
+{
+    _categoryCounts = _library->categoryCounts();
+    _folderCounts.clear();
+    if (_library->folders().empty())
+        return;
+    for (const auto &video : _library->videos()) {
+        const QStringList &ids = video->folderIds;
+        for (qsizetype i = 0; i < ids.size(); ++i)
+            // An id listed twice still counts the item once.
+            if (ids.indexOf(ids[i]) == i)
+                ++_folderCounts[ids[i]];
+    }
 }
 
 int SidebarModel::rowCount(const QModelIndex &parent) const
@@ -123,9 +144,8 @@ std::vector<SidebarModel::Row> SidebarModel::build() const
     entry(L10n::tr(QStringLiteral("Поиск")), QStringLiteral("magnifyingglass"), -1,
           nav.tab() == AppTab::search, QStringLiteral("search"));
 
-    const std::vector<std::pair<QString, int>> counts = library.categoryCounts();
     QHash<QString, int> countOf;
-    for (const auto &[key, n] : counts)
+    for (const auto &[key, n] : _categoryCounts)
         countOf.insert(key, n);
     const int soundCount = countOf.value(sound);
 
@@ -138,7 +158,7 @@ std::vector<SidebarModel::Row> SidebarModel::build() const
           onLibrary && nav.smart() == SmartFilter::favorites, QStringLiteral("favorites"));
 
     bool categoriesLabelled = false;
-    for (const QString &key : orderedCategories(counts, *_prefs)) {
+    for (const QString &key : orderedCategories(_categoryCounts, *_prefs)) {
         if (key == sound)
             continue;
         const std::optional<CategoryInfo> info = CategoryInfo::of(key);
@@ -154,17 +174,9 @@ std::vector<SidebarModel::Row> SidebarModel::build() const
 
     const auto &folders = library.folders();
     if (!folders.empty()) {
-        QHash<QString, int> inFolder;
-        for (const auto &video : library.videos()) {
-            const QStringList &ids = video->folderIds;
-            for (qsizetype i = 0; i < ids.size(); ++i)
-                // An id listed twice still counts the item once.
-                if (ids.indexOf(ids[i]) == i)
-                    ++inFolder[ids[i]];
-        }
         section("Мои папки", QStringLiteral("section:folders"));
         for (const auto &folder : folders)
-            entry(folder->name, folder->symbol, inFolder.value(folder->id),
+            entry(folder->name, folder->symbol, _folderCounts.value(folder->id),
                   onLibrary && nav.folderId() == folder->id, folderPrefix + folder->id);
     }
     return rows;

@@ -5,6 +5,10 @@
 #include <QQmlParserStatus>
 #include <QtQml/qqml.h>
 
+#include <QHash>
+#include <QString>
+
+#include <utility>
 #include <vector>
 
 class Library;
@@ -57,6 +61,7 @@ public:
 
 private:
     void attach(Library &library, Prefs &prefs, Nav &nav);
+    void recount();
     std::vector<Row> build() const;
     void rebuild();
     void emitChanged(int row, const Row &before, const Row &after);
@@ -65,4 +70,7 @@ private:
     QPointer<Prefs> _prefs;
     QPointer<Nav> _nav;
     std::vector<Row> _rows;
+    // Of the library as last counted.
+    std::vector<std::pair<QString, int>> _categoryCounts;
+    QHash<QString, int> _folderCounts;
 };
