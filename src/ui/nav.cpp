@@ -94,6 +94,14 @@ void Nav::go(const QString &tab)
         qWarning().noquote() << "Mivora: unknown tab" << tab;
 }
 
+void Nav::pressTab(const QString &tab)
+{
+    if (_tab == AppTab::library && AppTabs::fromName(tab) == AppTab::library)
+        filter();
+    else
+        go(tab);
+}
+
 void Nav::go(AppTab tab)
 {
     _tab = tab;

@@ -72,6 +72,8 @@ public:
 
     // An unknown tab name changes nothing.
     Q_INVOKABLE void go(const QString &tab);
+    // The tab bar's tap: a second tap on the active library tab returns to all items.
+    Q_INVOKABLE void pressTab(const QString &tab);
     void go(AppTab tab);
     // Replaces the whole library filter and shows the library; no arguments shows all items.
     // An unknown smart filter name reads as "all".

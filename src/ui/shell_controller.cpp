@@ -68,57 +68,55 @@ ShellController::BarState ShellController::barState() const
     return BarState::plain;
 }
 
-QString ShellController::addBarState() const
+namespace {
+// What the add bar shows in each state; titles and subtitles are translation keys.
+struct BarLook {
+    const char16_t *state;
+    const char16_t *title;
+    const char16_t *subtitle;
+    const char16_t *icon;
+};
+const BarLook &lookOf(ShellController::BarState state)
 {
-    switch (barState()) {
-    case BarState::clipboard:
-        return QStringLiteral("clipboard");
-    case BarState::update:
-        return QStringLiteral("update");
-    case BarState::plain:
+    static const BarLook clipboard{u"clipboard", u"Ссылка в буфере", u"Нажмите, чтобы сохранить",
+                                   u"link"};
+    static const BarLook update{u"update", u"Доступна версия {v}", u"Нажмите, чтобы скачать",
+                                u"arrow.down.circle"};
+    static const BarLook plain{u"plain", u"Добавить видео", u"По ссылке или через «Поделиться»",
+                               u"tray.fill"};
+    switch (state) {
+    case ShellController::BarState::clipboard:
+        return clipboard;
+    case ShellController::BarState::update:
+        return update;
+    case ShellController::BarState::plain:
         break;
     }
-    return QStringLiteral("plain");
+    return plain;
+}
+} // namespace
+
+QString ShellController::addBarState() const
+{
+    return QString::fromUtf16(lookOf(barState()).state);
 }
 
 QString ShellController::addBarTitle() const
 {
-    switch (barState()) {
-    case BarState::clipboard:
-        return L10n::tr(QStringLiteral("Ссылка в буфере"));
-    case BarState::update:
-        return L10n::trf(QStringLiteral("Доступна версия {v}"),
-                         {{QStringLiteral("v"), _update->version}});
-    case BarState::plain:
-        break;
-    }
-    return L10n::tr(QStringLiteral("Добавить видео"));
+    const QString key = QString::fromUtf16(lookOf(barState()).title);
+    return _update && barState() == BarState::update
+               ? L10n::trf(key, {{QStringLiteral("v"), _update->version}})
+               : L10n::tr(key);
 }
 
 QString ShellController::addBarSubtitle() const
 {
-    switch (barState()) {
-    case BarState::clipboard:
-        return L10n::tr(QStringLiteral("Нажмите, чтобы сохранить"));
-    case BarState::update:
-        return L10n::tr(QStringLiteral("Нажмите, чтобы скачать"));
-    case BarState::plain:
-        break;
-    }
-    return L10n::tr(QStringLiteral("По ссылке или через «Поделиться»"));
+    return L10n::tr(QString::fromUtf16(lookOf(barState()).subtitle));
 }
 
 QString ShellController::addBarIcon() const
 {
-    switch (barState()) {
-    case BarState::clipboard:
-        return QStringLiteral("link");
-    case BarState::update:
-        return QStringLiteral("arrow.down.circle");
-    case BarState::plain:
-        break;
-    }
-    return QStringLiteral("tray.fill");
+    return QString::fromUtf16(lookOf(barState()).icon);
 }
 
 QString ShellController::addBarActionIcon() const
@@ -265,6 +263,14 @@ void ShellController::importText(const QString &text)
     } catch (const BackupException &e) {
         Q_EMIT noticeRequested(e.message, QStringLiteral("exclamationmark.circle"));
     }
+}
+
+void ShellController::activateAddBar()
+{
+    if (barState() == BarState::update)
+        launchUpdate();
+    else
+        add();
 }
 
 void ShellController::launchUpdate()

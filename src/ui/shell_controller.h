@@ -67,6 +67,8 @@ public:
     Q_INVOKABLE void pasteShortcut(bool focusInTextField);
     Q_INVOKABLE void importText(const QString &text);
     Q_INVOKABLE void launchUpdate();
+    // A tap on the add bar: the update in the update state, otherwise the add action.
+    Q_INVOKABLE void activateAddBar();
     void setUpdate(std::optional<AppUpdate> update);
 
     // The clipboard's link when it is new: neither the last one taken from the add bar nor
@@ -87,8 +89,11 @@ Q_SIGNALS:
     void noticeRequested(const QString &text, const QString &icon);
     void offerArrived(const QString &senderName);
 
-private:
+public:
+    // In order of precedence.
     enum class BarState { clipboard, update, plain };
+
+private:
     BarState barState() const;
     void attach(Library &library, Prefs &prefs);
     void setPendingLink(std::optional<QString> link);

@@ -187,3 +187,18 @@ INSTANTIATE_TEST_SUITE_P(
         MatchCase{"ExactlySevenDays", SmartFilter::recent, 7 * day, false, false, false},
         MatchCase{"Future", SmartFilter::recent, -30 * day, false, false, true}),
     [](const auto &info) { return std::string(info.param.name); });
+
+// The tab bar: a tap on another tab keeps the filter; a second tap on the library tab
+// returns to all items.
+TEST(Nav, PressTab)
+{
+    Nav nav;
+    nav.filter(QStringLiteral("sound"));
+    nav.pressTab(QStringLiteral("folders"));
+    EXPECT_EQ(nav.tabName(), u"folders");
+    EXPECT_EQ(nav.category(), u"sound");
+    nav.pressTab(QStringLiteral("library"));
+    EXPECT_EQ(nav.category(), u"sound");
+    nav.pressTab(QStringLiteral("library"));
+    EXPECT_TRUE(nav.category().isEmpty());
+}

@@ -142,6 +142,22 @@ TEST(ShellController, LaunchUpdateOpensTheLinkAndDropsTheOffer)
     EXPECT_FALSE(shell.hasUpdate());
 }
 
+// A tap on the bar downloads in the update state and adds otherwise.
+TEST(ShellController, ActivateAddBar)
+{
+    Env e;
+    UrlCatcher browser;
+    ShellController shell(e.library, e.prefs);
+    QSignalSpy requested(&shell, &ShellController::addRequested);
+    shell.setUpdate(update);
+    shell.activateAddBar();
+    EXPECT_EQ(browser.opened.size(), 1);
+    EXPECT_EQ(requested.count(), 0);
+    shell.activateAddBar();
+    EXPECT_EQ(browser.opened.size(), 1);
+    EXPECT_EQ(requested.count(), 1);
+}
+
 TEST(ShellController, TakenClipboardLinkIsNotOfferedAgain)
 {
     Env e;

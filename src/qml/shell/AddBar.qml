@@ -13,7 +13,7 @@ Pressable {
     implicitHeight: 58
     objectName: "addBar"
     Accessible.name: controller.addBarTitle
-    onTapped: controller.addBarState === "update" ? controller.launchUpdate() : controller.add()
+    onTapped: controller.activateAddBar()
 
     Glass {
         anchors.fill: parent

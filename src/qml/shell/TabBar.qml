@@ -51,13 +51,7 @@ RowLayout {
                     interactive: true
                     pressScale: 0.95
                     Accessible.name: modelData.title
-                    onTapped: {
-                        // A second tap on the library tab returns to all items.
-                        if (modelData.tab === "library" && tabBar.nav.tab === "library")
-                            tabBar.nav.filter()
-                        else
-                            tabBar.nav.go(modelData.tab)
-                    }
+                    onTapped: tabBar.nav.pressTab(modelData.tab)
                     Column {
                         anchors.centerIn: parent
                         spacing: 2
