@@ -229,7 +229,6 @@ ImportResult importLinks(const QString &text, Library &library)
                 ++r.skipped;
         }
     }
-    library.justAddedId.reset();
     return r;
 }
 
@@ -486,16 +485,15 @@ ImportResult Backup::import(QByteArrayView text, Library &library)
         const std::vector<FolderRecord> folders = folderRecords(top);
         // One notification and one save for the whole import, also when it stops half way.
         Library::Batch batch(library);
+        library.markReset();
         const QHash<QString, QString> folderMap = mergeFolders(folders, library, r);
         importItems(videos, folderMap, library, r);
     } catch (const JsonTypeError &e) {
         // What came before the faulty value stays imported; the rest is not read.
-        library.justAddedId.reset();
         throw BackupException(
             L10n::trf(QStringLiteral("В копии неверное значение «{key}» — импорт остановлен"),
                       {{QStringLiteral("key"), e.key}}),
             r);
     }
-    library.justAddedId.reset();
     return r;
 }

@@ -76,7 +76,8 @@ void Library::load()
     forgetKeyIndex();
     sortLoaded();
     _loaded = true;
-    Q_EMIT libraryChanged();
+    _reset = true;
+    notify();
 }
 
 void Library::sortLoaded()
@@ -151,7 +152,7 @@ void Library::endBatch()
     }
     if (_batchChanged) {
         _batchChanged = false;
-        Q_EMIT libraryChanged();
+        notify();
         save();
     }
 }
@@ -214,8 +215,9 @@ AddResult Library::add(const QUrl &uri, const AddOptions &options)
         else
             _byKey.insert(added->canonicalKey, added);
     }
-    if (options.select)
-        justAddedId = added->id;
+    _inserted.append(added->id);
+    if (options.select && _batchDepth == 0)
+        Q_EMIT justAdded(added->id);
     changed(added);
     return {AddOutcome::added, added};
 }
@@ -349,10 +351,19 @@ QStringList Library::customCategoryNames() const
 void Library::deleteItems(const QSet<QString> &ids)
 {
     settleAppended();
+    for (const auto &v : _videos) {
+        if (ids.contains(v->id))
+            _removed.append(v->id);
+    }
     std::erase_if(_videos, [&ids](const auto &v) { return ids.contains(v->id); });
     _batchAppendedFrom = _videos.size();
     forgetKeyIndex();
-    changed();
+    if (_batchDepth > 0) {
+        _batchChanged = true;
+        return;
+    }
+    notify();
+    save();
 }
 
 double Library::totalDuration() const
@@ -409,13 +420,68 @@ void Library::changed(Video *video)
         // Its key may have been edited (a followed short link).
         if (_byKeyValid && _byKey.value(video->canonicalKey) != video)
             forgetKeyIndex();
+        if (!_allUpdated && !_updatedSet.contains(video->id)) {
+            _updatedSet.insert(video->id);
+            _updated.append(video->id);
+        }
+    } else {
+        _allUpdated = true;
     }
     if (_batchDepth > 0) {
         _batchChanged = true;
         return;
     }
-    Q_EMIT libraryChanged();
+    notify();
     save();
+}
+
+void Library::changed(const QList<Video *> &videos)
+{
+    {
+        Batch batch(*this);
+        for (Video *v : videos)
+            changed(v);
+    }
+}
+
+void Library::markReset()
+{
+    _reset = true;
+    if (_batchDepth > 0)
+        _batchChanged = true;
+}
+
+void Library::notify()
+{
+    const bool reset = _reset;
+    const QStringList removed = std::exchange(_removed, {});
+    QStringList inserted = std::exchange(_inserted, {});
+    QStringList updated = std::exchange(_updated, {});
+    const bool all = std::exchange(_allUpdated, false);
+    _updatedSet.clear();
+    _reset = false;
+    if (reset) {
+        Q_EMIT itemsReset();
+    } else {
+        // An item added and removed before anyone heard of it was never there.
+        if (!removed.isEmpty() && !inserted.isEmpty()) {
+            const QSet<QString> gone(removed.begin(), removed.end());
+            inserted.removeIf([&gone](const QString &id) { return gone.contains(id); });
+        }
+        if (!removed.isEmpty())
+            Q_EMIT itemsRemoved(removed);
+        if (!inserted.isEmpty())
+            Q_EMIT itemsInserted(inserted);
+        if (all) {
+            Q_EMIT itemsUpdated({});
+        } else {
+            const QSet<QString> fresh(inserted.begin(), inserted.end());
+            updated.removeIf([&fresh](const QString &id) { return fresh.contains(id); });
+            if (!updated.isEmpty())
+                Q_EMIT itemsUpdated(updated);
+        }
+    }
+    Q_EMIT libraryChanged();
 }
 
 void Library::save()

@@ -58,8 +58,6 @@ public:
     bool loaded() const { return _loaded; }
     // Why the last load could not read everything; empty when it could.
     QString loadError() const { return _loadError; }
-    std::optional<QString> justAddedId;
-    QSet<QString> poppedIds;
 
     // A second copy of the program reads the library but never writes it.
     bool writable() const { return _writable; }
@@ -86,7 +84,13 @@ public:
     void applyFolderRules(Video *video) const;
     static QStringList cleanTags(const QStringList &tags);
 
+    // video: the one item that changed; none: any item or folder may have changed.
     void changed(Video *video = nullptr);
+    // Several items changed together (bulk actions): one notification.
+    void changed(const QList<Video *> &videos);
+    // So many items came and went (an import) that lists rebuild rather than follow each
+    // one; announced with the next notification.
+    void markReset();
     void save();
 
     // Groups changes so that listeners hear once and one save is scheduled, when the
@@ -116,7 +120,17 @@ public:
     bool flush();
 
 Q_SIGNALS:
+    // Every change ends in exactly one libraryChanged. Just before it, the precise signals
+    // say what happened since the last one: removed, then inserted, then updated, or a
+    // reset instead of all three. Item lists follow these row by row.
+    void itemsRemoved(const QStringList &ids);
+    void itemsInserted(const QStringList &ids);
+    // An empty list: any item may have changed (folder rules, folder deletion).
+    void itemsUpdated(const QStringList &ids);
+    void itemsReset();
     void libraryChanged();
+    // add() with select: the screens greet this item.
+    void justAdded(const QString &id);
     // A background write finished (tests and the benchmark wait on it).
     void saved(bool ok);
 
@@ -127,6 +141,7 @@ private:
     void sortVideos();
     void settleAppended();
     void endBatch();
+    void notify();
     void ensureKeyIndex() const;
     void forgetKeyIndex() const;
 
@@ -145,6 +160,14 @@ private:
     // Rebuilt on demand after changes that can move which item comes first.
     mutable QHash<QString, Video *> _byKey;
     mutable bool _byKeyValid = false;
+
+    // What the next notification announces.
+    QStringList _inserted;
+    QStringList _removed;
+    QStringList _updated;
+    QSet<QString> _updatedSet;
+    bool _allUpdated = false;
+    bool _reset = false;
 
     int _batchDepth = 0;
     bool _batchChanged = false;

@@ -131,13 +131,13 @@ TEST_F(BackupImport, RoundTripReproducesEveryExportedField)
 
     TempLibrary to;
     Library &lib = to.library;
-    lib.justAddedId = QStringLiteral("stale");
     QSignalSpy spy(&lib, &Library::libraryChanged);
+    QSignalSpy reset(&lib, &Library::itemsReset);
     const ImportResult r = Backup::import(doc, lib);
     EXPECT_EQ(r, (ImportResult{.added = 2, .skipped = 0, .updated = 0, .foldersCreated = 2}));
     EXPECT_EQ(r.summary(), QStringLiteral("Добавлено 2 видео"));
     EXPECT_EQ(spy.count(), 1); // one notification for the whole import
-    EXPECT_FALSE(lib.justAddedId.has_value());
+    EXPECT_EQ(reset.count(), 1); // lists rebuild once rather than follow each item
 
     // Every exported field, folder ids and order included, comes back as it was written.
     EXPECT_EQ(Backup::exportDocument(lib, std::nullopt, exportMoment).toStdString(),
@@ -331,7 +331,6 @@ TEST_F(BackupImport, PlainTextAndArraysBringTheirLinks)
         lib);
     EXPECT_EQ(r, (ImportResult{.added = 1, .skipped = 1}));
     EXPECT_EQ(r.summary(), QStringLiteral("Добавлено 1 видео, пропущено 1"));
-    EXPECT_FALSE(lib.justAddedId.has_value());
 
     r = Backup::import(
         R"(["https://example.com/b", "https://example.com/a", "https://example.com/c"])", lib);

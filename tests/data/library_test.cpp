@@ -24,6 +24,7 @@ TEST(Library, AddDuplicateAndInvalid)
     TempLibrary t;
     Library &lib = t.library;
     QSignalSpy spy(&lib, &Library::libraryChanged);
+    QSignalSpy greeted(&lib, &Library::justAdded);
 
     const AddResult first = lib.add(url("https://www.youtube.com/watch?v=dQw4w9WgXcQ&utm_source=x"),
                                     {.note = QStringLiteral("n"), .tags = {QStringLiteral(" #Travel ")}});
@@ -31,7 +32,8 @@ TEST(Library, AddDuplicateAndInvalid)
     EXPECT_EQ(first.video->note, u"n");
     EXPECT_EQ(first.video->tags, QStringList{QStringLiteral("travel")});
     EXPECT_TRUE(first.video->thumbnailUrl.has_value());
-    EXPECT_EQ(lib.justAddedId, first.video->id);
+    ASSERT_EQ(greeted.count(), 1);
+    EXPECT_EQ(greeted.at(0).at(0).toString(), first.video->id);
     EXPECT_FALSE(first.video->url.contains(u"utm_source"));
     EXPECT_EQ(spy.count(), 1);
 
@@ -45,7 +47,7 @@ TEST(Library, AddDuplicateAndInvalid)
 
     const AddResult second = lib.add(url("https://example.com/page"), {.select = false});
     EXPECT_EQ(lib.videos().front().get(), second.video); // newest first
-    EXPECT_EQ(lib.justAddedId, first.video->id);
+    EXPECT_EQ(greeted.count(), 1); // only a selected add is greeted
 }
 
 TEST(Library, CategoryKeys)

@@ -1,0 +1,91 @@
+#pragma once
+
+#include <QAbstractListModel>
+#include <QPointer>
+#include <QSet>
+#include <QStringList>
+#include <QtQml/qqml.h>
+
+#include <vector>
+
+class Library;
+class Nav;
+class Video;
+
+// One list of items on screen (the library grid and list, search results, collections, the
+// now-playing queue). Whoever decides which items and in what order calls setItems; the
+// model turns the difference into removes, moves and inserts, and follows the library's
+// per-item changes with dataChanged, so views never reset for a single change.
+class VideoListModel : public QAbstractListModel {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("Item lists are made by the screens' C++ side")
+    Q_PROPERTY(int count READ count NOTIFY countChanged)
+
+public:
+    enum Role {
+        IdRole = Qt::UserRole + 1,
+        UrlRole,
+        SourceRole,         // the source's value name ("youtube", …, "web")
+        SourceNameRole,     // its display name
+        TitleRole,          // the stored title; empty while none is known
+        DisplayTitleRole,   // what the item is called on screen
+        AuthorRole,
+        HasNoteRole,
+        AiSummaryRole,
+        DurationTextRole,   // formatted; empty when there is nothing to show
+        AspectRatioRole,
+        GridAspectRole,
+        ThumbnailUrlRole,   // empty when the item has none
+        CreatedAtRole,
+        ShortDateRole,
+        IsFavoriteRole,
+        IsWatchedRole,
+        MetadataStateRole,  // "pending", "loading", "ready" or "failed"
+        CategoryRole,       // the category key
+        IsMusicRole,
+        SelectedRole,       // its id is in the navigation's selection
+        SelectingRole,      // selection mode is on
+        ActiveRole,         // it is the item in the detail pane
+    };
+    Q_ENUM(Role)
+
+    explicit VideoListModel(Library *library, Nav *nav = nullptr, QObject *parent = nullptr);
+
+    int rowCount(const QModelIndex &parent = {}) const override;
+    QVariant data(const QModelIndex &index, int role) const override;
+    QHash<int, QByteArray> roleNames() const override;
+
+    int count() const { return int(_rows.size()); }
+    // Replaces the list; rows that stay keep their identity (no reset).
+    void setItems(const QList<Video *> &items);
+    // A new filter or sort: the whole list is laid out again.
+    void resetItems(const QList<Video *> &items);
+    Video *at(int row) const;
+    Q_INVOKABLE QString idAt(int row) const;
+    Q_INVOKABLE int indexOf(const QString &id) const;
+    Q_INVOKABLE QStringList ids() const;
+    QList<Video *> items() const;
+
+Q_SIGNALS:
+    void countChanged();
+
+private:
+    struct Row {
+        QString id;
+        Video *video;
+    };
+    void dropRemoved(const QStringList &ids);
+    void updateRows(const QStringList &ids);
+    void navChanged();
+
+    QPointer<Library> _library;
+    QPointer<Nav> _nav;
+    std::vector<Row> _rows;
+    QHash<QString, int> _rowOf;
+    // The navigation state each row was last drawn with, to signal only rows that change.
+    QSet<QString> _selected;
+    bool _selecting = false;
+    QString _active;
+    void reindex(int from = 0);
+};
