@@ -1,0 +1,335 @@
+#include "ui/library/video_list_model.h"
+
+#include "core/fmt.h"
+#include "core/source.h"
+#include "data/library.h"
+#include "ui/nav.h"
+
+VideoListModel::VideoListModel(Library *library, Nav *nav, QObject *parent)
+    : QAbstractListModel(parent), _library(library), _nav(nav)
+{
+    if (library) {
+        // Removed items are dropped at once: their records are already gone.
+        connect(library, &Library::itemsRemoved, this, &VideoListModel::dropRemoved);
+        connect(library, &Library::itemsUpdated, this, &VideoListModel::updateRows);
+        connect(library, &Library::itemsReset, this, [this] { resetItems({}); });
+    }
+    if (nav) {
+        _selecting = nav->selecting();
+        _active = nav->pane();
+        const QStringList sel = nav->selected();
+        _selected = QSet<QString>(sel.begin(), sel.end());
+        connect(nav, &Nav::navChanged, this, &VideoListModel::navChanged);
+    }
+}
+
+int VideoListModel::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : int(_rows.size());
+}
+
+QHash<int, QByteArray> VideoListModel::roleNames() const
+{
+    return {
+        {IdRole, "videoId"},
+        {UrlRole, "url"},
+        {SourceRole, "source"},
+        {SourceNameRole, "sourceName"},
+        {TitleRole, "title"},
+        {DisplayTitleRole, "displayTitle"},
+        {AuthorRole, "author"},
+        {HasNoteRole, "hasNote"},
+        {AiSummaryRole, "aiSummary"},
+        {DurationTextRole, "durationText"},
+        {AspectRatioRole, "aspectRatio"},
+        {GridAspectRole, "gridAspect"},
+        {ThumbnailUrlRole, "thumbnailUrl"},
+        {CreatedAtRole, "createdAt"},
+        {ShortDateRole, "shortDate"},
+        {IsFavoriteRole, "isFavorite"},
+        {IsWatchedRole, "isWatched"},
+        {MetadataStateRole, "metadataState"},
+        {CategoryRole, "category"},
+        {IsMusicRole, "isMusic"},
+        {SelectedRole, "selected"},
+        {SelectingRole, "selecting"},
+        {ActiveRole, "active"},
+    };
+}
+
+QVariant VideoListModel::data(const QModelIndex &index, int role) const
+{
+    if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
+        return {};
+    const Row &row = _rows[size_t(index.row())];
+    const Video &v = *row.video;
+    switch (role) {
+    case Qt::DisplayRole:
+    case DisplayTitleRole:
+        return v.displayTitle();
+    case IdRole:
+        return row.id;
+    case UrlRole:
+        return v.url;
+    case SourceRole:
+        return Sources::name(v.source);
+    case SourceNameRole:
+        return Sources::displayName(v.source);
+    case TitleRole:
+        return v.title;
+    case AuthorRole:
+        return v.author;
+    case HasNoteRole:
+        return !v.note.isEmpty();
+    case AiSummaryRole:
+        return v.aiSummary;
+    case DurationTextRole:
+        return Fmt::duration(v.duration).value_or(QString());
+    case AspectRatioRole:
+        return v.aspectRatio;
+    case GridAspectRole:
+        return v.gridAspect();
+    case ThumbnailUrlRole:
+        return v.thumbnailUrl.value_or(QString());
+    case CreatedAtRole:
+        return v.createdAt;
+    case ShortDateRole:
+        return Fmt::shortDate(v.createdAt);
+    case IsFavoriteRole:
+        return v.isFavorite;
+    case IsWatchedRole:
+        return v.isWatched;
+    case MetadataStateRole:
+        return MetadataStates::name(v.metadataState);
+    case CategoryRole:
+        return v.categoryKey();
+    case IsMusicRole:
+        return v.isMusic();
+    case SelectedRole:
+        return _selected.contains(row.id);
+    case SelectingRole:
+        return _selecting;
+    case ActiveRole:
+        return !_active.isEmpty() && _active == row.id;
+    default:
+        return {};
+    }
+}
+
+Video *VideoListModel::at(int row) const
+{
+    return row >= 0 && row < count() ? _rows[size_t(row)].video : nullptr;
+}
+
+QString VideoListModel::idAt(int row) const
+{
+    return row >= 0 && row < count() ? _rows[size_t(row)].id : QString();
+}
+
+int VideoListModel::indexOf(const QString &id) const
+{
+    return _rowOf.value(id, -1);
+}
+
+QStringList VideoListModel::ids() const
+{
+    QStringList out;
+    out.reserve(count());
+    for (const Row &r : _rows)
+        out.append(r.id);
+    return out;
+}
+
+QList<Video *> VideoListModel::items() const
+{
+    QList<Video *> out;
+    out.reserve(count());
+    for (const Row &r : _rows)
+        out.append(r.video);
+    return out;
+}
+
+void VideoListModel::reindex(int from)
+{
+    if (from == 0)
+        _rowOf.clear();
+    for (int i = from; i < count(); ++i)
+        _rowOf.insert(_rows[size_t(i)].id, i);
+}
+
+void VideoListModel::resetItems(const QList<Video *> &items)
+{
+    const int before = count();
+    beginResetModel();
+    _rows.clear();
+    _rows.reserve(size_t(items.size()));
+    for (Video *v : items)
+        _rows.push_back({v->id, v});
+    reindex();
+    endResetModel();
+    if (before != count())
+        Q_EMIT countChanged();
+}
+
+void VideoListModel::setItems(const QList<Video *> &items)
+{
+    const int before = count();
+    QHash<QString, int> wanted;
+    wanted.reserve(items.size());
+    for (int i = 0; i < items.size(); ++i)
+        wanted.insert(items[i]->id, i);
+
+    // 1. Rows that leave, in runs from the back so the indices ahead stay valid.
+    for (int end = count(); end > 0;) {
+        if (wanted.contains(_rows[size_t(end - 1)].id)) {
+            --end;
+            continue;
+        }
+        int first = end - 1;
+        while (first > 0 && !wanted.contains(_rows[size_t(first - 1)].id))
+            --first;
+        beginRemoveRows({}, first, end - 1);
+        for (int i = first; i < end; ++i)
+            _rowOf.remove(_rows[size_t(i)].id);
+        _rows.erase(_rows.begin() + first, _rows.begin() + end);
+        endRemoveRows();
+        end = first;
+    }
+    reindex();
+
+    // 2. The staying rows in their new order. A few that moved (a renamed item under the
+    // title sort) are moved; a new order altogether is a new layout.
+    std::vector<int> order; // new positions of the staying rows, in current row order
+    order.reserve(_rows.size());
+    for (const Row &r : _rows)
+        order.push_back(wanted.value(r.id));
+    int outOfPlace = 0;
+    for (size_t i = 1; i < order.size(); ++i)
+        outOfPlace += order[i] < order[i - 1] ? 1 : 0;
+    if (outOfPlace > 16) {
+        resetItems(items);
+        if (before != count())
+            Q_EMIT countChanged();
+        return;
+    }
+    if (outOfPlace > 0) {
+        // Selection sort by moves: place the staying row that belongs at position i.
+        for (int i = 0; i < count(); ++i) {
+            int best = i;
+            for (int j = i + 1; j < count(); ++j) {
+                if (wanted.value(_rows[size_t(j)].id) < wanted.value(_rows[size_t(best)].id))
+                    best = j;
+            }
+            if (best == i)
+                continue;
+            beginMoveRows({}, best, best, {}, i);
+            Row moved = _rows[size_t(best)];
+            _rows.erase(_rows.begin() + best);
+            _rows.insert(_rows.begin() + i, moved);
+            endMoveRows();
+        }
+        reindex();
+    }
+
+    // 3. New rows, in runs, at their places.
+    for (int i = 0; i < items.size();) {
+        if (i < count() && _rows[size_t(i)].id == items[i]->id) {
+            _rows[size_t(i)].video = items[i];
+            ++i;
+            continue;
+        }
+        int end = i;
+        while (end < items.size() && !_rowOf.contains(items[end]->id))
+            ++end;
+        if (end == i) { // cannot happen with unique ids; keep going rather than loop
+            ++i;
+            continue;
+        }
+        beginInsertRows({}, i, end - 1);
+        for (int k = i; k < end; ++k)
+            _rows.insert(_rows.begin() + k, Row{items[k]->id, items[k]});
+        reindex(i);
+        endInsertRows();
+        i = end;
+    }
+    if (before != count())
+        Q_EMIT countChanged();
+}
+
+void VideoListModel::dropRemoved(const QStringList &ids)
+{
+    QSet<QString> gone;
+    for (const QString &id : ids) {
+        if (_rowOf.contains(id))
+            gone.insert(id);
+    }
+    if (gone.isEmpty())
+        return;
+    for (int end = count(); end > 0;) {
+        if (!gone.contains(_rows[size_t(end - 1)].id)) {
+            --end;
+            continue;
+        }
+        int first = end - 1;
+        while (first > 0 && gone.contains(_rows[size_t(first - 1)].id))
+            --first;
+        beginRemoveRows({}, first, end - 1);
+        _rows.erase(_rows.begin() + first, _rows.begin() + end);
+        endRemoveRows();
+        end = first;
+    }
+    reindex();
+    Q_EMIT countChanged();
+}
+
+void VideoListModel::updateRows(const QStringList &ids)
+{
+    if (_rows.empty())
+        return;
+    if (ids.isEmpty()) {
+        Q_EMIT dataChanged(index(0), index(count() - 1));
+        return;
+    }
+    for (const QString &id : ids) {
+        const int row = _rowOf.value(id, -1);
+        if (row >= 0)
+            Q_EMIT dataChanged(index(row), index(row));
+    }
+}
+
+void VideoListModel::navChanged()
+{
+    const QStringList sel = _nav->selected();
+    const QSet<QString> selected(sel.begin(), sel.end());
+    const bool selecting = _nav->selecting();
+    const QString active = _nav->pane();
+    if (selecting != _selecting) {
+        _selecting = selecting;
+        _selected = selected;
+        _active = active;
+        if (!_rows.empty())
+            Q_EMIT dataChanged(index(0), index(count() - 1), {SelectedRole, SelectingRole, ActiveRole});
+        return;
+    }
+    // Only the rows whose marks change.
+    QSet<QString> touched;
+    for (const QString &id : selected) {
+        if (!_selected.contains(id))
+            touched.insert(id);
+    }
+    for (const QString &id : std::as_const(_selected)) {
+        if (!selected.contains(id))
+            touched.insert(id);
+    }
+    if (active != _active) {
+        touched.insert(active);
+        touched.insert(_active);
+    }
+    _selected = selected;
+    _active = active;
+    for (const QString &id : std::as_const(touched)) {
+        const int row = _rowOf.value(id, -1);
+        if (row >= 0)
+            Q_EMIT dataChanged(index(row), index(row), {SelectedRole, ActiveRole});
+    }
+}
