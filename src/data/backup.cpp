@@ -222,6 +222,7 @@ ImportResult importLinks(const QString &text, Library &library)
     ImportResult r;
     {
         Library::Batch batch(library);
+        library.markReset();
         for (const QUrl &link : links) {
             if (library.add(link, {.select = false}).outcome == AddOutcome::added)
                 ++r.added;

@@ -155,6 +155,8 @@ void Library::endBatch()
         notify();
         save();
     }
+    // A batch that changed nothing announces nothing, a reset included.
+    _reset = false;
 }
 
 void Library::ensureKeyIndex() const
@@ -388,9 +390,10 @@ void Library::applyFolderRules(Video *video) const
     for (const auto &f : _folders) {
         if (video->folderIds.contains(f->id))
             continue;
-        bool match = f->autoCategories.contains(video->categoryName) ||
-                     (!video->customCategory.isEmpty() &&
-                      f->autoCategories.contains(CustomCategoryPrefix.toString() + video->customCategory));
+        bool match =
+            f->autoCategories.contains(video->categoryName) ||
+            (!video->customCategory.isEmpty() &&
+             f->autoCategories.contains(CustomCategoryPrefix.toString() + video->customCategory));
         for (int i = 0; !match && i < f->autoKeywords.size(); ++i) {
             const QString word = f->autoKeywords[i].trimmed();
             match = !word.isEmpty() && text.contains(Fmt::fold(word));
@@ -447,8 +450,6 @@ void Library::changed(const QList<Video *> &videos)
 void Library::markReset()
 {
     _reset = true;
-    if (_batchDepth > 0)
-        _batchChanged = true;
 }
 
 void Library::notify()
@@ -522,7 +523,8 @@ void Library::writeInBackground()
         const bool ok = LibraryFile::writeAtomically(path, snapshot->encode(), &error);
         if (!ok)
             qWarning().noquote() << QStringLiteral("Mivora: library could not be saved: ") + error;
-        QMetaObject::invokeMethod(this, [this, ok] { writeFinished(ok); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this, ok] { writeFinished(ok); }, Qt::QueuedConnection);
     });
 }
 

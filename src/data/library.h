@@ -88,8 +88,8 @@ public:
     void changed(Video *video = nullptr);
     // Several items changed together (bulk actions): one notification.
     void changed(const QList<Video *> &videos);
-    // So many items came and went (an import) that lists rebuild rather than follow each
-    // one; announced with the next notification.
+    // So many items may come and go (an import) that lists rebuild rather than follow each
+    // one; announced with the batch's notification, if the batch changes anything.
     void markReset();
     void save();
 

@@ -1,5 +1,7 @@
 #include "ui/geometry.h"
 
+#include "ui/menu_model.h"
+
 #include <QPointF>
 #include <QQuickItem>
 
@@ -107,6 +109,9 @@ MenuPlacement Geometry::menuPlacement(const QVariant &anchor, const QSizeF &wind
 MenuPlacement Geometry::placeMenu(const QVariant &anchor, const QSizeF &window,
                                   const QJSValue &entries, qreal topInset, qreal bottomInset)
 {
+    if (const auto *model = qobject_cast<const MenuModel *>(entries.toQObject()))
+        return menuPlacement(anchor, window, model->entryCount(), model->dividerCount(), topInset,
+                             bottomInset);
     const int count = entries.property(QStringLiteral("length")).toInt();
     int separators = 0;
     for (int i = 0; i < count; ++i)

@@ -102,6 +102,15 @@ constexpr Entry symbolTable[] = {
     {"antenna.radiowaves.left.and.right", "wifi_tethering"},
     {"laptopcomputer", "laptop"},
     {"doc", "insert_drive_file"},
+    // The library screen's menus and badges.
+    {"heart.fill", "favorite"},
+    {"eye", "visibility"},
+    {"pin", "push_pin"},
+    {"pin.slash", "highlight_off"},
+    {"slider.horizontal.3", "tune"},
+    {"quote.opening", "format_quote"},
+    {"checkmark.circle.fill", "check_circle"},
+    {"circle", "radio_button_unchecked"},
 };
 
 constexpr Entry sourceTable[] = {
@@ -148,6 +157,9 @@ const QHash<QString, QString> &MivoraIcons::sources()
 
 QString MivoraIcons::symbol(const QString &name)
 {
+    // "source.youtube" and the like: a source's glyph wherever a symbol name is taken.
+    if (name.startsWith(QLatin1StringView("source.")))
+        return source(name.mid(7));
     const auto &table = symbols();
     if (auto it = table.constFind(name); it != table.constEnd())
         return *it;

@@ -24,7 +24,9 @@ Services *Services::create(QQmlEngine *, QJSEngine *)
 }
 
 Services::Services(AppServices *services)
-    : _services(services), _nav(new Nav(this)), _language(L10n::code())
+    : _services(services), _nav(new Nav(this)),
+      _libraryScreen(new LibraryScreen(*services->library, *services->prefs, *_nav, this)),
+      _language(L10n::code())
 {
     connect(_services->prefs.get(), &Prefs::prefsChanged, this, [this] {
         if (_language != L10n::code()) {

@@ -2,6 +2,7 @@
 
 #include "data/library.h"
 #include "data/prefs.h"
+#include "ui/library/library_screen.h"
 #include "ui/nav.h"
 
 #include <QObject>
@@ -34,6 +35,8 @@ class Services : public QObject {
     Q_PROPERTY(Prefs *prefs READ prefs CONSTANT)
     Q_PROPERTY(Library *library READ library CONSTANT)
     Q_PROPERTY(Nav *nav READ nav CONSTANT)
+    // One state object per screen; the screens are kept alive, so is their state.
+    Q_PROPERTY(LibraryScreen *libraryScreen READ libraryScreen CONSTANT)
     // Empty, or the reason this copy does not save the library.
     Q_PROPERTY(QString readOnlyReason READ readOnlyReason CONSTANT)
     // The interface language; bindings that format text depend on it to re-run on a switch.
@@ -46,6 +49,7 @@ public:
     Prefs *prefs() const;
     Library *library() const;
     Nav *nav() const { return _nav; }
+    LibraryScreen *libraryScreen() const { return _libraryScreen; }
     QString readOnlyReason() const;
     QString language() const;
 
@@ -59,5 +63,6 @@ private:
     explicit Services(AppServices *services);
     AppServices *_services;
     Nav *_nav;
+    LibraryScreen *_libraryScreen;
     QString _language;
 };

@@ -1,5 +1,7 @@
 #include "ui/shell_controller.h"
 
+#include "ui/import_action.h"
+
 #include "core/l10n.h"
 #include "core/link_parser.h"
 #include "data/backup.h"
@@ -257,12 +259,8 @@ void ShellController::importText(const QString &text)
 {
     if (!_library)
         return;
-    try {
-        const ImportResult result = Backup::import(text.toUtf8(), *_library);
-        Q_EMIT noticeRequested(result.summary(), QStringLiteral("square.and.arrow.down"));
-    } catch (const BackupException &e) {
-        Q_EMIT noticeRequested(e.message, QStringLiteral("exclamationmark.circle"));
-    }
+    const ImportNotice notice = importAndReport(text.toUtf8(), *_library);
+    Q_EMIT noticeRequested(notice.text, notice.icon);
 }
 
 void ShellController::activateAddBar()

@@ -61,11 +61,11 @@ TEST(AppWindow, OnboardingAndLanguageSwitch)
         return window->findChild<QQuickItem *>(QStringLiteral("shell")) &&
                !window->findChild<QQuickItem *>(QStringLiteral("welcome"));
     }));
-    auto *library = window->findChild<QQuickItem *>(QStringLiteral("section:library"));
-    ASSERT_TRUE(library);
-    EXPECT_EQ(library->property("subtitle").toString(), u"2 items");
+    ASSERT_TRUE(window->findChild<QQuickItem *>(QStringLiteral("section:library")));
+    // The screen takes changes on the next turn of the event loop.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return textOf(window, "libraryTotals") == u"2 items"; }));
 
     services->prefs->setLanguage(QStringLiteral("uk"));
-    EXPECT_EQ(library->property("subtitle").toString(), u"2 матеріали");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return textOf(window, "libraryTotals") == u"2 матеріали"; }));
     L10n::resolve(QStringLiteral("ru"));
 }

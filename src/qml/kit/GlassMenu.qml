@@ -9,6 +9,7 @@ Popup {
 
     property Item context
     property bool hadContext: false
+    // MenuEntry objects or plain objects with the same keys, or a MenuModel from C++.
     property var entries: []
     // A point or a rectangle in window coordinates, or null for the window's centre.
     property var anchor: null
@@ -16,10 +17,12 @@ Popup {
         Geometry.placeMenu(anchor, Qt.size(parent ? parent.width : 0, parent ? parent.height : 0), entries)
     property var done: null
     property var _pending: null
+    property string _pendingId: ""
     property bool _finished: false
 
     function pick(entry) {
         _pending = entry && entry.action ? entry.action : null
+        _pendingId = entry && entry.entryId !== undefined ? entry.entryId : ""
         close()
     }
 
@@ -40,6 +43,9 @@ Popup {
         Accessible.role: Accessible.Pane
         Accessible.name: "menu"
     }
+    Accessible.role: Accessible.PopupMenu
+    Accessible.name: entries && entries.title !== undefined ? entries.title : ""
+
 
     enter: Transition {
         NumberAnimation { property: "opacity"; from: 0; to: 1; duration: 260; easing.type: Easing.OutCubic }
@@ -75,9 +81,11 @@ Popup {
             Repeater {
                 model: menu.entries
                 MenuRow {
+                    // A C++ menu hands each row its roles; a list hands the entry itself.
+                    readonly property var item: model.entryId !== undefined ? model : modelData
                     width: rows.width
-                    entry: modelData
-                    onTapped: menu.pick(modelData)
+                    entry: item
+                    onTapped: menu.pick(item)
                 }
             }
         }
@@ -89,12 +97,16 @@ Popup {
         _finished = true
         const alive = !hadContext || context
         const action = _pending
+        const model = entries
+        const id = _pendingId
         const finished = done
         destroy()
         if (!alive)
             return
         if (typeof action === "function")
             action()
+        else if (id !== "" && model && typeof model.trigger === "function")
+            model.trigger(id)
         if (finished)
             finished()
     }

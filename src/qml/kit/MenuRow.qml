@@ -86,5 +86,7 @@ Item {
 
     Accessible.role: row.separator ? Accessible.Separator : Accessible.MenuItem
     Accessible.name: label.text
+    Accessible.checkable: !!row.entry && (!!row.entry.checkable || !!row.entry.checked)
     Accessible.checked: !!row.entry && !!row.entry.checked
+    Accessible.onPressAction: row.tapped()
 }

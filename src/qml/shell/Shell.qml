@@ -18,6 +18,9 @@ FocusScope {
         Overlays.sheet(shell, placeholderSheet,
                        { title: qsTranslate("Mivora", "Добавить видео"), icon: "tray.fill", text: text }, null, false)
     }
+    function openPlaceholder(title, icon, text) {
+        Overlays.sheet(shell, placeholderSheet, { title: title, icon: icon, text: text || "" }, null, false)
+    }
     function openSettings() {
         Overlays.sheet(shell, placeholderSheet, { title: qsTranslate("Mivora", "Настройки"), icon: "gearshape" }, null, false)
     }
@@ -91,14 +94,12 @@ FocusScope {
         anchors.top: shell.top
         anchors.bottom: shell.bottom
 
-        SectionPlaceholder {
-            objectName: "section:library"
+        LibraryScreen {
             anchors.fill: parent
             visible: shell.nav.tab === "library"
-            icon: "tray.fill"
-            title: qsTranslate("Mivora", "Библиотека")
-            subtitle: (Services.language, Services.items(Services.library.count))
-                      + (Services.readOnlyReason !== "" ? "\nMivora: " + Services.readOnlyReason : "")
+            openPlaceholder: (title, icon, text) => shell.openPlaceholder(title, icon, text)
+            onSettingsRequested: shell.openSettings()
+            onAddRequested: shell.openAdd("")
         }
         SectionPlaceholder {
             objectName: "section:folders"
@@ -142,7 +143,8 @@ FocusScope {
             SectionPlaceholder {
                 anchors.fill: parent
                 icon: "doc.text"
-                title: ""
+                // The detail screen comes later; until then the pane names its item.
+                title: shell.nav.pane !== "" ? Services.libraryScreen.titleOf(shell.nav.pane) : ""
             }
             GlassIconButton {
                 anchors.right: parent.right

@@ -308,7 +308,8 @@ void VideoListModel::navChanged()
         _selected = selected;
         _active = active;
         if (!_rows.empty())
-            Q_EMIT dataChanged(index(0), index(count() - 1), {SelectedRole, SelectingRole, ActiveRole});
+            Q_EMIT dataChanged(index(0), index(count() - 1),
+                               {SelectedRole, SelectingRole, ActiveRole});
         return;
     }
     // Only the rows whose marks change.

@@ -26,27 +26,27 @@ public:
     enum Role {
         IdRole = Qt::UserRole + 1,
         UrlRole,
-        SourceRole,         // the source's value name ("youtube", …, "web")
-        SourceNameRole,     // its display name
-        TitleRole,          // the stored title; empty while none is known
-        DisplayTitleRole,   // what the item is called on screen
+        SourceRole,       // the source's value name ("youtube", …, "web")
+        SourceNameRole,   // its display name
+        TitleRole,        // the stored title; empty while none is known
+        DisplayTitleRole, // what the item is called on screen
         AuthorRole,
         HasNoteRole,
         AiSummaryRole,
-        DurationTextRole,   // formatted; empty when there is nothing to show
+        DurationTextRole, // formatted; empty when there is nothing to show
         AspectRatioRole,
         GridAspectRole,
-        ThumbnailUrlRole,   // empty when the item has none
+        ThumbnailUrlRole, // empty when the item has none
         CreatedAtRole,
         ShortDateRole,
         IsFavoriteRole,
         IsWatchedRole,
-        MetadataStateRole,  // "pending", "loading", "ready" or "failed"
-        CategoryRole,       // the category key
+        MetadataStateRole, // "pending", "loading", "ready" or "failed"
+        CategoryRole,      // the category key
         IsMusicRole,
-        SelectedRole,       // its id is in the navigation's selection
-        SelectingRole,      // selection mode is on
-        ActiveRole,         // it is the item in the detail pane
+        SelectedRole,  // its id is in the navigation's selection
+        SelectingRole, // selection mode is on
+        ActiveRole,    // it is the item in the detail pane
     };
     Q_ENUM(Role)
 

@@ -1,0 +1,146 @@
+import QtQuick
+import QtQuick.Dialogs
+import Mivora
+
+// The first section: the header (or the selection header), the category chips and the
+// items as a grid or a list, or an empty state.
+Item {
+    id: page
+    objectName: "section:library"
+
+    readonly property LibraryScreen screen: Services.libraryScreen
+    readonly property Nav nav: Services.nav
+    readonly property bool wide: Geometry.isWide(Window.window ? Window.window.width : width)
+    // Opens what other screens provide; the shell passes its placeholder opener.
+    property var openPlaceholder: function(title, icon, text) {}
+    signal settingsRequested()
+    signal addRequested()
+
+    Accessible.role: Accessible.Pane
+    Accessible.name: screen.title
+
+    Connections {
+        target: page.screen
+        function onCategoryOrderRequested() {
+            page.openPlaceholder(qsTranslate("Mivora", "Порядок категорий"), "slider.horizontal.3", "")
+        }
+        function onImportRequested() { importDialog.open() }
+        function onSettingsRequested() { page.settingsRequested() }
+        function onFolderPickerRequested(ids) {
+            page.openPlaceholder(qsTranslate("Mivora", "В папку…"), "folder.fill", "")
+        }
+        function onCategoryPickerRequested(ids) {
+            page.openPlaceholder(qsTranslate("Mivora", "Категория…"), "sparkles", "")
+        }
+        function onNearbySendRequested(ids) {
+            page.openPlaceholder(qsTranslate("Mivora", "Отправить на устройство"),
+                                 "antenna.radiowaves.left.and.right", "")
+        }
+        function onSendToMivoraRequested(ids) {
+            page.openPlaceholder(qsTranslate("Mivora", "Отправить в Mivora"), "paperplane", "")
+        }
+        function onDeleteRequested(ids, title, message, action) {
+            Overlays.confirm(page, title, message, action, ok => page.screen.finishDelete(ids, ok))
+        }
+        function onNoticeRequested(text, icon) { Notice.show(text, icon) }
+        function onDetailRequested(videoId, title) {
+            page.openPlaceholder(title, "doc.text", "")
+        }
+    }
+
+    FileDialog {
+        id: importDialog
+        title: qsTranslate("Mivora", "Импорт из файла")
+        fileMode: FileDialog.OpenFile
+        onAccepted: page.screen.importFile(selectedFile)
+    }
+
+    Component {
+        id: headerComponent
+        Column {
+            width: parent ? parent.width : 0
+            Item { width: 1; height: page.wide ? 18 : 8 }
+            Loader {
+                x: 16
+                width: parent.width - 32
+                sourceComponent: page.nav.selecting ? selectionHeader : libraryHeader
+            }
+            Item { width: 1; height: page.screen.hasItems ? 8 : 0 }
+            CategoryBar {
+                objectName: "categoryBar"
+                visible: page.screen.hasItems
+                width: parent.width
+                screen: page.screen
+                onChipMenuRequested: (key, chip, at) => {
+                    const menu = page.screen.chipMenu(key)
+                    if (menu)
+                        Overlays.menu(chip, menu, at)
+                }
+            }
+            Item { width: 1; height: 14 }
+        }
+    }
+    Component {
+        id: libraryHeader
+        LibraryHeader { screen: page.screen; backdrop: page }
+    }
+    Component {
+        id: selectionHeader
+        SelectionHeader { screen: page.screen; nav: page.nav; backdrop: page }
+    }
+
+    VideoCollection {
+        id: collection
+        objectName: "collection"
+        anchors.fill: parent
+        model: page.screen.items
+        view: page.screen.view === LibraryScreen.List ? "list" : "grid"
+        header: headerComponent
+        footerSpace: page.wide ? 110 : 170
+        onActivated: (videoId, row) => page.screen.open(videoId, page.wide)
+    }
+
+    // Empty states sit below the header, in the space the items would take.
+    Item {
+        anchors.fill: parent
+        anchors.topMargin: collection.headerHeight
+        anchors.bottomMargin: page.wide ? 80 : 150
+        visible: page.screen.body === LibraryScreen.EmptyLibrary || page.screen.body === LibraryScreen.NoMatch
+
+        EmptyState {
+            objectName: "emptyLibrary"
+            anchors.fill: parent
+            visible: page.screen.body === LibraryScreen.EmptyLibrary
+            title: qsTranslate("Mivora", "Здесь будут ваши видео")
+            text: qsTranslate("Mivora", "Вставьте ссылку на YouTube, Instagram, TikTok или любой сайт — Mivora сам подтянет превью, название и разложит по полочкам.")
+            InkButton {
+                implicitHeight: 50
+                icon: "plus"
+                text: qsTranslate("Mivora", "Добавить видео")
+                onClicked: page.addRequested()
+            }
+            GlassPill {
+                implicitHeight: 50
+                height: 50
+                icon: "square.and.arrow.down"
+                text: qsTranslate("Mivora", "Импорт из файла")
+                backdrop: page
+                onClicked: importDialog.open()
+            }
+        }
+        EmptyState {
+            objectName: "noMatch"
+            anchors.fill: parent
+            visible: page.screen.body === LibraryScreen.NoMatch
+            title: qsTranslate("Mivora", "Ничего не найдено")
+            text: qsTranslate("Mivora", "В этой подборке пока пусто. Выберите «Все» или другой фильтр.")
+            GlassPill {
+                implicitHeight: 46
+                height: 46
+                text: qsTranslate("Mivora", "Показать всё")
+                backdrop: page
+                onClicked: page.screen.showAll()
+            }
+        }
+    }
+}

@@ -1,0 +1,445 @@
+#include "ui/library/library_screen.h"
+
+#include "core/category.h"
+#include "core/fmt.h"
+#include "core/l10n.h"
+#include "data/backup.h"
+#include "data/library.h"
+#include "ui/import_action.h"
+#include "ui/library/library_sort.h"
+#include "ui/ordered_categories.h"
+
+#include <QClipboard>
+#include <QFile>
+#include <QGuiApplication>
+#include <QSet>
+
+namespace {
+// QObject's own tr would look in the wrong context.
+QString text(const char *key)
+{
+    return L10n::tr(QString::fromUtf8(key));
+}
+} // namespace
+
+LibraryScreen::LibraryScreen(Library &library, Prefs &prefs, Nav &nav, QObject *parent)
+    : QObject(parent), _library(library), _prefs(prefs), _nav(nav), _items(&library, &nav)
+{
+    // Bursts of changes (the sorter, a bulk action) are taken once, on the next turn.
+    _rebuild.setSingleShot(true);
+    _rebuild.setInterval(0);
+    connect(&_rebuild, &QTimer::timeout, this, &LibraryScreen::rebuild);
+    connect(&library, &Library::libraryChanged, this, [this] { schedule(true); });
+    connect(&prefs, &Prefs::prefsChanged, this, [this] { schedule(true); });
+    connect(&nav, &Nav::navChanged, this, [this] { schedule(false); });
+    rebuild();
+}
+
+void LibraryScreen::schedule(bool libraryChanged)
+{
+    _libraryDirty = _libraryDirty || libraryChanged;
+    _rebuild.start();
+}
+
+void LibraryScreen::flush()
+{
+    if (_rebuild.isActive()) {
+        _rebuild.stop();
+        rebuild();
+    }
+}
+
+LibraryScreen::View LibraryScreen::view() const
+{
+    return _prefs.view() == LibraryView::list ? View::List : View::Grid;
+}
+
+bool LibraryScreen::hasItems() const
+{
+    return _library.count() > 0;
+}
+
+QString LibraryScreen::sourceFilterName() const
+{
+    return _source ? Sources::name(*_source) : QString();
+}
+
+LibraryScreen::Filter LibraryScreen::currentFilter() const
+{
+    return {_nav.smart(), _nav.category(), _nav.folderId(), _source, _prefs.sort()};
+}
+
+void LibraryScreen::setSourceFilter(std::optional<Source> source)
+{
+    if (_source == source)
+        return;
+    _source = source;
+    schedule(false);
+}
+
+void LibraryScreen::rebuild()
+{
+    _rebuild.stop();
+    const Filter filter = currentFilter();
+    const bool libraryDirty = std::exchange(_libraryDirty, false);
+    if (libraryDirty || _shownFilter != filter) {
+        const QDateTime now = QDateTime::currentDateTime();
+        QList<Video *> shown;
+        shown.reserve(_library.count());
+        for (const auto &v : _library.videos()) {
+            if (!SmartFilters::matches(filter.smart, *v, now))
+                continue;
+            if (!filter.category.isEmpty() && v->categoryKey() != filter.category)
+                continue;
+            if (!filter.folderId.isEmpty() && !v->folderIds.contains(filter.folderId))
+                continue;
+            if (filter.source && v->source != *filter.source)
+                continue;
+            shown.append(v.get());
+        }
+        shown = sortVideos(shown, filter.sort);
+        // Another filter or order is a new layout; the same one follows each change.
+        if (_shownFilter == filter)
+            _items.setItems(shown);
+        else
+            _items.resetItems(shown);
+        _shownFilter = filter;
+    }
+
+    if (!_library.loaded())
+        _body = Body::Loading;
+    else if (_library.count() == 0)
+        _body = Body::EmptyLibrary;
+    else if (_items.count() == 0)
+        _body = Body::NoMatch;
+    else
+        _body = Body::Items;
+
+    const Folder *folder = _nav.folderId().isEmpty() ? nullptr : _library.folder(_nav.folderId());
+    _title = folder ? folder->name : QStringLiteral("Mivora");
+
+    if (libraryDirty) {
+        QString totals = Fmt::items(_library.count());
+        const double total = _library.totalDuration();
+        if (total >= 60)
+            totals += QStringLiteral(" · ") + Fmt::longDuration(total);
+        _totals = totals;
+        _counts = _library.categoryCounts();
+    }
+    rebuildChips(_counts);
+    Q_EMIT changed();
+}
+
+void LibraryScreen::rebuildChips(const std::vector<std::pair<QString, int>> &counts)
+{
+    std::vector<CategoryChips::Chip> chips;
+    const bool noFilter = _nav.category().isEmpty() && _nav.folderId().isEmpty();
+    chips.push_back({.kind = CategoryChips::Kind::All,
+                     .label = text("Все"),
+                     .count = _library.count(),
+                     .active = noFilter && _nav.smart() == SmartFilter::all});
+    QHash<QString, int> countOf;
+    for (const auto &[key, n] : counts)
+        countOf.insert(key, n);
+    for (const QString &key : orderedCategories(counts, _prefs)) {
+        const std::optional<CategoryInfo> info = CategoryInfo::of(key);
+        if (!info)
+            continue;
+        chips.push_back({.kind = CategoryChips::Kind::Category,
+                         .key = key,
+                         .label = info->title,
+                         .icon = info->icon,
+                         .count = countOf.value(key),
+                         .active = _nav.category() == key});
+    }
+    chips.push_back({.kind = CategoryChips::Kind::Arrange,
+                     .label = text("Порядок категорий"),
+                     .icon = QStringLiteral("slider.horizontal.3")});
+    _chips.setChips(std::move(chips));
+}
+
+void LibraryScreen::activateChip(int row)
+{
+    const auto &chips = _chips.chips();
+    if (row < 0 || row >= int(chips.size()))
+        return;
+    const CategoryChips::Chip &chip = chips[size_t(row)];
+    switch (chip.kind) {
+    case CategoryChips::Kind::All:
+        _nav.filter(SmartFilter::all);
+        break;
+    case CategoryChips::Kind::Category:
+        if (chip.active)
+            _nav.filter(SmartFilter::all);
+        else
+            _nav.filter(chip.key, {}, SmartFilter::all);
+        break;
+    case CategoryChips::Kind::Arrange:
+        Q_EMIT categoryOrderRequested();
+        break;
+    }
+}
+
+void LibraryScreen::showAll()
+{
+    setSourceFilter(std::nullopt);
+    _nav.filter(SmartFilter::all);
+}
+
+MenuModel *LibraryScreen::filterMenu()
+{
+    auto *menu = new MenuModel(text("Фильтр"));
+    for (int i = 0; i <= int(SmartFilter::recent); ++i) {
+        const auto f = SmartFilter(i);
+        menu->choice(SmartFilters::name(f), SmartFilters::title(f), SmartFilters::icon(f),
+                     f == _nav.smart() && !_source && _nav.category().isEmpty(), [this, f] {
+                         setSourceFilter(std::nullopt);
+                         _nav.filter(f);
+                     });
+    }
+    bool present[SourceCount] = {};
+    int distinct = 0;
+    for (const auto &v : _library.videos()) {
+        bool &seen = present[int(v->source)];
+        if (!seen) {
+            seen = true;
+            ++distinct;
+        }
+    }
+    if (distinct > 1) {
+        menu->divider();
+        for (Source s : Sources::all()) {
+            if (!present[int(s)])
+                continue;
+            const bool checked = _source == s;
+            menu->choice(QStringLiteral("source.") + Sources::name(s), Sources::displayName(s),
+                         QStringLiteral("source.") + Sources::name(s), checked, [this, s, checked] {
+                             setSourceFilter(checked ? std::nullopt : std::optional<Source>(s));
+                         });
+        }
+    }
+    return menu;
+}
+
+MenuModel *LibraryScreen::moreMenu()
+{
+    auto *menu = new MenuModel(text("Ещё"));
+    menu->action(QStringLiteral("select"), text("Выбрать"), QStringLiteral("checkmark.circle"),
+                 [this] { _nav.startSelection(); });
+    menu->divider();
+    const LibraryView view = _prefs.view();
+    menu->choice(QStringLiteral("grid"), text("Сетка"), QStringLiteral("square.grid.2x2"),
+                 view == LibraryView::grid, [this] { _prefs.setView(LibraryView::grid); });
+    menu->choice(QStringLiteral("list"), text("Список"), QStringLiteral("list.bullet"),
+                 view == LibraryView::list, [this] { _prefs.setView(LibraryView::list); });
+    menu->divider();
+    const LibrarySort sort = _prefs.sort();
+    const std::pair<LibrarySort, const char *> sorts[] = {
+        {LibrarySort::newest, "Сначала новые"},
+        {LibrarySort::oldest, "Сначала старые"},
+        {LibrarySort::title, "По названию"},
+        {LibrarySort::duration, "Сначала длинные"},
+    };
+    static const char *const ids[] = {"newest", "oldest", "title", "duration"};
+    for (const auto &[value, label] : sorts) {
+        const LibrarySort s = value;
+        menu->choice(QString::fromLatin1(ids[int(s)]), text(label), {}, sort == s,
+                     [this, s] { _prefs.setSort(s); });
+    }
+    menu->divider();
+    menu->action(QStringLiteral("categoryOrder"), text("Порядок категорий"),
+                 QStringLiteral("slider.horizontal.3"),
+                 [this] { Q_EMIT categoryOrderRequested(); });
+    menu->action(QStringLiteral("import"), text("Импорт из файла"),
+                 QStringLiteral("square.and.arrow.down"), [this] { Q_EMIT importRequested(); });
+    menu->action(QStringLiteral("settings"), text("Настройки"), QStringLiteral("gearshape"),
+                 [this] { Q_EMIT settingsRequested(); });
+    return menu;
+}
+
+MenuModel *LibraryScreen::chipMenu(const QString &key)
+{
+    if (!CategoryInfo::of(key))
+        return nullptr;
+    auto *menu = new MenuModel(CategoryInfo::of(key)->title);
+    const QStringList pinned = _prefs.pinnedCategories();
+    if (pinned.contains(key)) {
+        menu->action(QStringLiteral("unpin"), text("Открепить"), QStringLiteral("pin"),
+                     [this, key] {
+                         QStringList list = _prefs.pinnedCategories();
+                         list.removeAll(key);
+                         _prefs.setPinnedCategories(list);
+                     });
+    } else {
+        menu->action(QStringLiteral("pin"), text("Закрепить первой"), QStringLiteral("pin.fill"),
+                     [this, key] {
+                         QStringList list = _prefs.pinnedCategories();
+                         list.removeAll(key);
+                         list.prepend(key);
+                         _prefs.setPinnedCategories(list);
+                     });
+    }
+    menu->action(QStringLiteral("hide"), text("Скрыть из ряда"), QStringLiteral("eye.slash"),
+                 [this, key] {
+                     QStringList hidden = _prefs.hiddenCategories();
+                     if (!hidden.contains(key)) {
+                         hidden.append(key);
+                         _prefs.setHiddenCategories(hidden);
+                     }
+                 });
+    menu->action(QStringLiteral("categoryOrder"), text("Порядок категорий"),
+                 QStringLiteral("slider.horizontal.3"),
+                 [this] { Q_EMIT categoryOrderRequested(); });
+    return menu;
+}
+
+QString LibraryScreen::selectionTitle() const
+{
+    const int n = _nav.selectedCount();
+    return n == 0 ? text("Выберите видео")
+                  : L10n::trf(QStringLiteral("Выбрано: {n}"),
+                              {{QStringLiteral("n"), QString::number(n)}});
+}
+
+bool LibraryScreen::hasSelection() const
+{
+    return _nav.selectedCount() > 0;
+}
+
+QList<Video *> LibraryScreen::selectedItems() const
+{
+    const QStringList ids = _nav.selected();
+    if (ids.isEmpty())
+        return {};
+    // One walk of the library, not one per id.
+    QHash<QString, Video *> found;
+    const QSet<QString> wanted(ids.begin(), ids.end());
+    for (const auto &v : _library.videos()) {
+        if (wanted.contains(v->id))
+            found.insert(v->id, v.get());
+    }
+    QList<Video *> out;
+    for (const QString &id : ids) {
+        if (Video *v = found.value(id))
+            out.append(v);
+    }
+    return out;
+}
+
+void LibraryScreen::toggleAllShown()
+{
+    _nav.toggleAll(_items.ids());
+}
+
+MenuModel *LibraryScreen::selectionMenu()
+{
+    const QList<Video *> selected = selectedItems();
+    if (selected.isEmpty())
+        return nullptr;
+    QStringList ids;
+    for (const Video *v : selected)
+        ids.append(v->id);
+    auto *menu = new MenuModel(text("Действия"));
+    menu->action(QStringLiteral("favorite"), text("В избранное"), QStringLiteral("heart"),
+                 [this, ids] {
+                     const QList<Video *> items = _library.byIds(ids);
+                     for (Video *v : items)
+                         v->isFavorite = true;
+                     _library.changed(items);
+                 });
+    menu->action(QStringLiteral("watched"), text("Просмотрено"), QStringLiteral("eye"),
+                 [this, ids] {
+                     const QList<Video *> items = _library.byIds(ids);
+                     for (Video *v : items)
+                         v->isWatched = true;
+                     _library.changed(items);
+                 });
+    menu->action(QStringLiteral("folder"), text("В папку…"), QStringLiteral("folder.fill"),
+                 [this, ids] { Q_EMIT folderPickerRequested(ids); });
+    menu->action(QStringLiteral("category"), text("Категория…"), QStringLiteral("sparkles"),
+                 [this, ids] { Q_EMIT categoryPickerRequested(ids); });
+    menu->divider();
+    menu->action(QStringLiteral("nearby"), text("Отправить на устройство"),
+                 QStringLiteral("antenna.radiowaves.left.and.right"),
+                 [this, ids] { Q_EMIT nearbySendRequested(ids); });
+    menu->action(QStringLiteral("sendToMivora"), text("Отправить в Mivora"),
+                 QStringLiteral("paperplane"), [this, ids] { Q_EMIT sendToMivoraRequested(ids); });
+    menu->action(QStringLiteral("copyLinks"), text("Скопировать ссылки"),
+                 QStringLiteral("doc.on.doc"), [this, ids] {
+                     QStringList urls;
+                     for (const Video *v : _library.byIds(ids))
+                         urls.append(v->url);
+                     if (QClipboard *clipboard = QGuiApplication::clipboard())
+                         clipboard->setText(urls.join(QLatin1Char('\n')));
+                     Q_EMIT noticeRequested(text("Ссылка скопирована"), QStringLiteral("link"));
+                 });
+    menu->divider();
+    menu->action(
+        QStringLiteral("delete"), text("Удалить"), QStringLiteral("trash"),
+        [this, ids] {
+            const QString title =
+                ids.size() == 1 ? text("Удалить видео?")
+                                : L10n::trf(QStringLiteral("Удалить {n}?"),
+                                            {{QStringLiteral("n"), QString::number(ids.size())}});
+            Q_EMIT deleteRequested(ids, title,
+                                   text("Ссылка, заметка и теги будут удалены из Mivora."),
+                                   text("Удалить"));
+        },
+        true);
+    return menu;
+}
+
+void LibraryScreen::finishDelete(const QStringList &ids, bool confirmed)
+{
+    if (confirmed && !ids.isEmpty()) {
+        if (ids.contains(_nav.pane()))
+            _nav.closePane();
+        _library.deleteItems(QSet<QString>(ids.begin(), ids.end()));
+        Q_EMIT noticeRequested(
+            ids.size() == 1 ? text("Удалено")
+                            : L10n::trf(QStringLiteral("Удалено: {n}"),
+                                        {{QStringLiteral("n"), QString::number(ids.size())}}),
+            QStringLiteral("trash"));
+    }
+    _nav.endSelection();
+}
+
+void LibraryScreen::setCategory(const QStringList &ids, const QString &key)
+{
+    if (key.isEmpty())
+        return;
+    Library::Batch batch(_library);
+    for (Video *v : _library.byIds(ids))
+        _library.setCategory(v, key);
+}
+
+void LibraryScreen::importFile(const QUrl &file)
+{
+    QFile f(file.isLocalFile() ? file.toLocalFile() : file.toString());
+    if (!f.open(QIODevice::ReadOnly)) {
+        Q_EMIT noticeRequested(f.errorString(), QStringLiteral("exclamationmark.circle"));
+        return;
+    }
+    const ImportNotice notice = importAndReport(f.readAll(), _library);
+    Q_EMIT noticeRequested(notice.text, notice.icon);
+}
+
+void LibraryScreen::open(const QString &id, bool wide)
+{
+    if (_nav.selecting()) {
+        _nav.toggle(id);
+        return;
+    }
+    if (_items.indexOf(id) < 0)
+        return;
+    if (wide)
+        _nav.openPane(id, _items.ids());
+    else
+        Q_EMIT detailRequested(id, titleOf(id));
+}
+
+QString LibraryScreen::titleOf(const QString &id) const
+{
+    const Video *v = _library.byId(id);
+    return v ? v->displayTitle() : QString();
+}
