@@ -6,6 +6,9 @@ import Mivora
 Text {
     id: label
     property string textStyle: "bodyMedium"
+    // Texts that carry information (titles, totals, counts, status lines) are read by screen
+    // readers; decoration is not.
+    property bool informative: false
     readonly property font styleFont: Theme.textStyle(textStyle)
 
     font.family: styleFont.family
@@ -17,4 +20,7 @@ Text {
     lineHeight: Math.round(font.pixelSize * Theme.lineHeight(textStyle))
     // Hinted glyphs stay sharp at these small sizes; distance-field text looks soft.
     renderType: Text.NativeRendering
+    Accessible.role: informative ? Accessible.StaticText : Accessible.NoRole
+    Accessible.name: informative ? text : ""
+    Accessible.ignored: !informative
 }

@@ -37,6 +37,10 @@ Popup {
         close()
     }
 
+    // Named by its content's title, for screen readers.
+    Accessible.role: Accessible.Dialog
+    Accessible.name: body && body.title !== undefined ? body.title : ""
+
     modal: true
     dim: true
     focus: true

@@ -40,8 +40,7 @@ Item {
             horizontalAlignment: Text.AlignHCenter
             wrapMode: Text.WordWrap
             text: empty.title
-            Accessible.role: Accessible.StaticText
-            Accessible.name: text
+            informative: true
         }
         Item { width: 1; height: 8 }
         MText {
@@ -51,8 +50,7 @@ Item {
             horizontalAlignment: Text.AlignHCenter
             wrapMode: Text.WordWrap
             text: empty.text
-            Accessible.role: Accessible.StaticText
-            Accessible.name: text
+            informative: true
         }
         Item { width: 1; height: actionRow.children.length > 0 ? 22 : 0 }
         Flow {

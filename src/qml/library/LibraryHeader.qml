@@ -23,8 +23,8 @@ RowLayout {
             text: header.screen.title
             elide: Text.ElideRight
             maximumLineCount: 1
+            informative: true
             Accessible.role: Accessible.Heading
-            Accessible.name: text
         }
         MText {
             objectName: "libraryTotals"
@@ -34,8 +34,7 @@ RowLayout {
             text: header.screen.totals
             elide: Text.ElideRight
             maximumLineCount: 1
-            Accessible.role: Accessible.StaticText
-            Accessible.name: text
+            informative: true
         }
         // Another copy holds the library: say why nothing here will be saved.
         MText {
@@ -46,8 +45,7 @@ RowLayout {
             color: Theme.tertiary
             text: "Mivora: " + Services.readOnlyReason
             wrapMode: Text.WordWrap
-            Accessible.role: Accessible.StaticText
-            Accessible.name: text
+            informative: true
         }
     }
 

@@ -30,8 +30,7 @@ RowLayout {
         text: header.screen.selectionTitle
         elide: Text.ElideRight
         maximumLineCount: 1
-        Accessible.role: Accessible.StaticText
-        Accessible.name: text
+        informative: true
     }
     GlassButtonGroup {
         Layout.alignment: Qt.AlignVCenter
