@@ -55,7 +55,7 @@ QString link(QRandomGenerator &rng, int i)
 }
 } // namespace
 
-QByteArray syntheticLibrary(int items, unsigned seed)
+QByteArray syntheticLibrary(int items, unsigned seed, std::vector<SyntheticThumbnail> *thumbnails)
 {
     QRandomGenerator rng(seed);
     std::vector<std::unique_ptr<Folder>> folders;
@@ -70,8 +70,13 @@ QByteArray syntheticLibrary(int items, unsigned seed)
     const qint64 now = QDateTime::currentMSecsSinceEpoch();
     for (int i = 0; i < items; ++i) {
         const QDateTime created = QDateTime::fromMSecsSinceEpoch(now - qint64(i) * 60'000, Qt::UTC);
-        auto v = std::make_unique<Video>(link(rng, i), QStringLiteral("https://i.ytimg.com/vi/x/hqdefault.jpg"),
+        const QString thumbnail = thumbnails
+                                      ? QStringLiteral("https://img.example.com/thumbs/%1.jpg").arg(i)
+                                      : QStringLiteral("https://i.ytimg.com/vi/x/hqdefault.jpg");
+        auto v = std::make_unique<Video>(link(rng, i), thumbnail,
                                          VideoInit{.createdAt = created, .updatedAt = created});
+        if (thumbnails)
+            thumbnails->push_back({thumbnail, v->gridAspect()});
         v->title = sentence(rng, 3 + rng.bounded(8));
         v->author = QString::fromUtf8(authors[rng.bounded(int(std::size(authors)))]);
         v->authorUrl = QStringLiteral("https://www.youtube.com/@") + token(rng, 8);

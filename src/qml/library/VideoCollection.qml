@@ -1,0 +1,147 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import Mivora
+
+// The items of a screen as a masonry grid of cards or a list of rows, below a header that
+// scrolls with them: the collection is the page's one vertical scroller.
+//
+// Grid: only the cards near the viewport exist (MasonryModel). A card delegate gets the
+// item's roles plus x, y, width, height (its box, taken with `required x` and so on),
+// tileWidth and sourceRow (its place in the collection; `index` is its place among the
+// cards that exist). List: a row delegate gets the item's roles and index and takes
+// `width: ListView.view.width`. Both kinds have a `videoId` property and announce
+// `activated()` and `menuRequested(point windowPos)`.
+Item {
+    id: collection
+
+    property VideoListModel model
+    // "grid" or "list", or the view's number (0 grid, 1 list): the screens bind either.
+    property var view: "grid"
+    // Shown above the items, scrolling with them.
+    property Component header
+    // Room below the last item, so that it clears the floating bars.
+    property real footerSpace: 0
+    property Component cardDelegate
+    property Component rowDelegate
+
+    readonly property bool isList: view === "list" || view === 1
+    // The scroller of the current view (a Flickable, a ListView in list mode).
+    readonly property Flickable scroller: body.item ? body.item.scroller : null
+    readonly property MasonryModel masonry: body.item ? body.item.masonry : null
+
+    signal activated(string videoId, int row)
+    signal menuRequested(string videoId, point windowPos)
+
+    readonly property real listPadding: 10
+
+    // Delegates are made by the views, so their signals are connected as they appear.
+    property var _wired: new WeakSet()
+    function _wire(item) {
+        if (!item || item.activated === undefined || _wired.has(item))
+            return
+        _wired.add(item)
+        item.activated.connect(() => collection.activated(item.videoId,
+                                                          collection.model.indexOf(item.videoId)))
+        if (item.menuRequested !== undefined)
+            item.menuRequested.connect(pos => collection.menuRequested(item.videoId, pos))
+    }
+
+    Loader {
+        id: body
+        anchors.fill: parent
+        sourceComponent: collection.isList ? listView : gridView
+    }
+
+    Component {
+        id: gridView
+        Flickable {
+            id: flick
+            objectName: "collectionGrid"
+            readonly property Flickable scroller: flick
+            readonly property MasonryModel masonry: cards
+            contentWidth: width
+            contentHeight: page.height
+            boundsBehavior: Flickable.StopAtBounds
+            ScrollBar.vertical: MScrollBar {}
+
+            Column {
+                id: page
+                width: flick.width
+                Loader {
+                    width: parent.width
+                    sourceComponent: collection.header
+                }
+                Item {
+                    id: area
+                    width: parent.width
+                    height: cards.contentHeight
+                    MasonryModel {
+                        id: cards
+                        sourceModel: collection.model
+                        availableWidth: area.width
+                        viewportTop: flick.contentY - area.y
+                        viewportHeight: flick.height
+                    }
+                    Repeater {
+                        model: cards
+                        delegate: collection.cardDelegate
+                        onItemAdded: (index, item) => collection._wire(item)
+                    }
+                }
+                Item {
+                    width: parent.width
+                    height: collection.footerSpace
+                }
+            }
+        }
+    }
+
+    Component {
+        id: listView
+        // Narrower by the padding on each side; the header and the scroll bar reach out
+        // to the full width.
+        Item {
+            readonly property Flickable scroller: rows
+            readonly property MasonryModel masonry: null
+            ListView {
+                id: rows
+                objectName: "collectionList"
+                x: collection.listPadding
+                width: parent.width - 2 * collection.listPadding
+                height: parent.height
+                model: collection.model
+                delegate: collection.rowDelegate
+                boundsBehavior: Flickable.StopAtBounds
+                header: Item {
+                    width: rows.width
+                    height: headerLoader.height
+                    Loader {
+                        id: headerLoader
+                        x: -collection.listPadding
+                        width: rows.width + 2 * collection.listPadding
+                        sourceComponent: collection.header
+                    }
+                }
+                footer: Item {
+                    width: rows.width
+                    height: collection.footerSpace
+                }
+                ScrollBar.vertical: MScrollBar {
+                    parent: rows.parent
+                    anchors.top: rows.top
+                    anchors.bottom: rows.bottom
+                    anchors.right: parent.right
+                }
+                // A ListView does not announce the delegates it makes.
+                Connections {
+                    target: rows.contentItem
+                    function onChildrenChanged() {
+                        const children = rows.contentItem.children
+                        for (let i = 0; i < children.length; ++i)
+                            collection._wire(children[i])
+                    }
+                }
+            }
+        }
+    }
+}

@@ -1,0 +1,371 @@
+#include "ui/library/masonry_model.h"
+
+#include <algorithm>
+#include <utility>
+
+MasonryModel::MasonryModel(QObject *parent) : QAbstractListModel(parent) {}
+
+int MasonryModel::gridColumns(qreal usableWidth)
+{
+    return ::gridColumns(usableWidth);
+}
+
+int MasonryModel::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : int(_window.size());
+}
+
+QHash<int, QByteArray> MasonryModel::roleNames() const
+{
+    return _roleNames;
+}
+
+QVariant MasonryModel::data(const QModelIndex &index, int role) const
+{
+    if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
+        return {};
+    const Entry &e = _window[size_t(index.row())];
+    switch (role - _firstOwnRole) {
+    case 0:
+        return e.x;
+    case 1:
+        return e.y;
+    case 2:
+    case 4:
+        return _layout.tileWidth();
+    case 3:
+        return e.height;
+    case 5:
+        return e.sourceRow;
+    default:
+        break;
+    }
+    if (!_source || e.sourceRow < 0)
+        return {};
+    return _source->data(_source->index(e.sourceRow, 0), role);
+}
+
+void MasonryModel::setSourceModel(QAbstractItemModel *source)
+{
+    if (source == _source)
+        return;
+    for (const auto &c : std::as_const(_connections))
+        disconnect(c);
+    _connections.clear();
+    beginResetModel();
+    _source = source;
+    connectSource();
+    readRoles();
+    reloadAspects();
+    _layout.layout(_aspects);
+    _window = windowRows();
+    endResetModel();
+    Q_EMIT sourceModelChanged();
+    Q_EMIT contentHeightChanged();
+}
+
+void MasonryModel::connectSource()
+{
+    QAbstractItemModel *s = _source;
+    if (!s)
+        return;
+    _connections = {
+        connect(s, &QAbstractItemModel::modelAboutToBeReset, this, [this] { beginResetModel(); }),
+        connect(s, &QAbstractItemModel::modelReset, this, &MasonryModel::sourceReset),
+        connect(s, &QAbstractItemModel::rowsInserted, this, &MasonryModel::sourceRowsInserted),
+        connect(s, &QAbstractItemModel::rowsRemoved, this, &MasonryModel::sourceRowsRemoved),
+        connect(s, &QAbstractItemModel::rowsMoved, this, &MasonryModel::sourceRowsMoved),
+        connect(s, &QAbstractItemModel::layoutChanged, this,
+                [this] {
+                    reloadAspects();
+                    relayout();
+                }),
+        connect(s, &QAbstractItemModel::dataChanged, this, &MasonryModel::sourceDataChanged),
+        // The pointer is already cleared when the source goes away: drop what came from it.
+        connect(s, &QObject::destroyed, this,
+                [this] {
+                    // A source may be destroyed in the middle of its own reset.
+                    if (!std::exchange(_sourceResetting, false))
+                        beginResetModel();
+                    _connections.clear();
+                    readRoles();
+                    _aspects.clear();
+                    _layout.layout(_aspects);
+                    _window.clear();
+                    endResetModel();
+                    Q_EMIT sourceModelChanged();
+                    Q_EMIT contentHeightChanged();
+                }),
+    };
+}
+
+void MasonryModel::readRoles()
+{
+    _idRole = _aspectRole = -1;
+    _roleNames.clear();
+    int highest = Qt::UserRole;
+    if (_source) {
+        _roleNames = _source->roleNames();
+        for (auto it = _roleNames.cbegin(); it != _roleNames.cend(); ++it) {
+            highest = std::max(highest, it.key());
+            if (it.value() == "videoId")
+                _idRole = it.key();
+            else if (it.value() == "gridAspect")
+                _aspectRole = it.key();
+        }
+    }
+    _firstOwnRole = highest + 1;
+    _roleNames.insert(xRole(), "x");
+    _roleNames.insert(yRole(), "y");
+    _roleNames.insert(widthRole(), "width");
+    _roleNames.insert(heightRole(), "height");
+    _roleNames.insert(tileWidthRole(), "tileWidth");
+    _roleNames.insert(sourceRowRole(), "sourceRow");
+}
+
+double MasonryModel::aspectAt(int row) const
+{
+    if (_aspectRole < 0)
+        return 16.0 / 9.0;
+    bool ok = false;
+    const double a = _source->data(_source->index(row, 0), _aspectRole).toDouble(&ok);
+    return ok ? a : 16.0 / 9.0;
+}
+
+QString MasonryModel::idAt(int row) const
+{
+    // Without ids a row is known by its position.
+    if (_idRole < 0)
+        return QString::number(row);
+    return _source->data(_source->index(row, 0), _idRole).toString();
+}
+
+void MasonryModel::reloadAspects()
+{
+    const int n = _source ? _source->rowCount() : 0;
+    _aspects.resize(size_t(n));
+    for (int r = 0; r < n; ++r)
+        _aspects[size_t(r)] = aspectAt(r);
+}
+
+void MasonryModel::relayout()
+{
+    const double height = contentHeight();
+    _layout.layout(_aspects);
+    updateWindow();
+    if (height != contentHeight())
+        Q_EMIT contentHeightChanged();
+}
+
+void MasonryModel::sourceReset()
+{
+    _sourceResetting = false;
+    readRoles();
+    reloadAspects();
+    _layout.layout(_aspects);
+    _window = windowRows();
+    endResetModel();
+    Q_EMIT contentHeightChanged();
+}
+
+void MasonryModel::sourceRowsInserted(const QModelIndex &parent, int first, int last)
+{
+    if (parent.isValid())
+        return;
+    const bool appended = first == int(_aspects.size()) && _layout.count() == first;
+    std::vector<double> added;
+    added.reserve(size_t(last - first + 1));
+    for (int r = first; r <= last; ++r)
+        added.push_back(aspectAt(r));
+    _aspects.insert(_aspects.begin() + first, added.begin(), added.end());
+    if (!appended) {
+        relayout();
+        return;
+    }
+    // Rows after the last one leave every earlier card where it is.
+    const double height = contentHeight();
+    _layout.append(added);
+    updateWindow();
+    if (height != contentHeight())
+        Q_EMIT contentHeightChanged();
+}
+
+void MasonryModel::sourceRowsRemoved(const QModelIndex &parent, int first, int last)
+{
+    if (parent.isValid())
+        return;
+    _aspects.erase(_aspects.begin() + first, _aspects.begin() + last + 1);
+    relayout();
+}
+
+void MasonryModel::sourceRowsMoved(const QModelIndex &parent, int first, int last,
+                                   const QModelIndex &destination, int row)
+{
+    if (parent.isValid() || destination.isValid())
+        return;
+    const auto begin = _aspects.begin();
+    if (row > last)
+        std::rotate(begin + first, begin + last + 1, begin + row);
+    else
+        std::rotate(begin + row, begin + first, begin + last + 1);
+    relayout();
+}
+
+void MasonryModel::sourceDataChanged(const QModelIndex &topLeft, const QModelIndex &bottomRight,
+                                     const QList<int> &roles)
+{
+    if (topLeft.parent().isValid())
+        return;
+    const int first = topLeft.row();
+    const int last = bottomRight.row();
+    if (roles.isEmpty() || roles.contains(_aspectRole)) {
+        bool moved = false;
+        for (int r = first; r <= last && r < int(_aspects.size()); ++r) {
+            const double a = aspectAt(r);
+            if (a != _aspects[size_t(r)]) {
+                _aspects[size_t(r)] = a;
+                moved = true;
+            }
+        }
+        if (moved)
+            relayout();
+    }
+    // Forward the change to the exposed rows it touches; the window is in source order.
+    auto lo = std::partition_point(_window.begin(), _window.end(),
+                                   [&](const Entry &e) { return e.sourceRow < first; });
+    auto hi = std::partition_point(lo, _window.end(),
+                                   [&](const Entry &e) { return e.sourceRow <= last; });
+    if (lo == hi)
+        return;
+    if (roles.isEmpty() || roles.contains(_idRole)) {
+        for (auto it = lo; it != hi; ++it)
+            it->id = idAt(it->sourceRow);
+    }
+    Q_EMIT dataChanged(index(int(lo - _window.begin())), index(int(hi - _window.begin()) - 1),
+                       roles);
+}
+
+void MasonryModel::setAvailableWidth(qreal width)
+{
+    if (width == _layout.availableWidth())
+        return;
+    const int columns = _layout.columns();
+    const double tile = _layout.tileWidth();
+    if (_layout.setAvailableWidth(width))
+        relayout();
+    Q_EMIT availableWidthChanged();
+    if (columns != _layout.columns() || tile != _layout.tileWidth())
+        Q_EMIT geometryChanged();
+}
+
+void MasonryModel::setViewportTop(qreal top)
+{
+    if (top == _viewportTop)
+        return;
+    _viewportTop = top;
+    updateWindow();
+    Q_EMIT viewportChanged();
+}
+
+void MasonryModel::setViewportHeight(qreal height)
+{
+    if (height == _viewportHeight)
+        return;
+    _viewportHeight = height;
+    updateWindow();
+    Q_EMIT viewportChanged();
+}
+
+std::vector<MasonryModel::Entry> MasonryModel::windowRows()
+{
+    // One viewport of margin on each side: a fling shows cards that already exist.
+    const double margin = _viewportHeight;
+    _layout.rowsIn(_viewportTop - margin, _viewportTop + _viewportHeight + margin, _scratch);
+    std::vector<Entry> rows;
+    rows.reserve(_scratch.size());
+    for (int r : _scratch) {
+        const MasonryLayout::Box &b = _layout.box(r);
+        rows.push_back({idAt(r), r, _layout.columnX(b.column), b.y, b.height});
+    }
+    return rows;
+}
+
+void MasonryModel::updateWindow()
+{
+    const std::vector<Entry> next = windowRows();
+
+    // Rows that stay: known by id, in an order that both lists share.
+    QHash<QString, int> nextIndex;
+    nextIndex.reserve(qsizetype(next.size()));
+    for (size_t j = 0; j < next.size(); ++j)
+        nextIndex.insert(next[j].id, int(j));
+    std::vector<int> target(_window.size(), -1);
+    std::vector<char> kept(next.size(), 0);
+    std::vector<char> changed(next.size(), 0);
+    int lastKept = -1;
+    for (size_t i = 0; i < _window.size(); ++i) {
+        const int j = nextIndex.value(_window[i].id, -1);
+        if (j <= lastKept)
+            continue;
+        target[i] = j;
+        kept[size_t(j)] = 1;
+        lastKept = j;
+        const Entry &a = _window[i];
+        const Entry &b = next[size_t(j)];
+        changed[size_t(j)] =
+            a.sourceRow != b.sourceRow || a.x != b.x || a.y != b.y || a.height != b.height;
+        // The source has already changed: the rows that stay must read from their new
+        // places while the others are being removed.
+        _window[i] = b;
+    }
+    for (size_t i = 0; i < _window.size(); ++i) {
+        if (target[i] < 0)
+            _window[i].sourceRow = -1;
+    }
+
+    // Leaving rows, in runs from the back so the indices ahead stay valid.
+    for (int end = int(_window.size()); end > 0;) {
+        if (target[size_t(end - 1)] >= 0) {
+            --end;
+            continue;
+        }
+        int first = end - 1;
+        while (first > 0 && target[size_t(first - 1)] < 0)
+            --first;
+        beginRemoveRows({}, first, end - 1);
+        _window.erase(_window.begin() + first, _window.begin() + end);
+        endRemoveRows();
+        end = first;
+    }
+
+    // Entering rows, in runs, at their places among the staying ones.
+    for (size_t j = 0; j < next.size();) {
+        if (kept[j]) {
+            ++j;
+            continue;
+        }
+        size_t end = j;
+        while (end < next.size() && !kept[end])
+            ++end;
+        beginInsertRows({}, int(j), int(end) - 1);
+        _window.insert(_window.begin() + qsizetype(j), next.begin() + qsizetype(j),
+                       next.begin() + qsizetype(end));
+        endInsertRows();
+        j = end;
+    }
+
+    // Staying rows whose box or source row moved.
+    for (size_t j = 0; j < next.size();) {
+        if (!changed[j]) {
+            ++j;
+            continue;
+        }
+        size_t end = j;
+        while (end < next.size() && changed[end])
+            ++end;
+        Q_EMIT dataChanged(
+            index(int(j)), index(int(end) - 1),
+            {xRole(), yRole(), widthRole(), heightRole(), tileWidthRole(), sourceRowRole()});
+        j = end;
+    }
+}

@@ -1,0 +1,439 @@
+#include "ui/library/masonry.h"
+#include "ui/library/masonry_model.h"
+#include "ui/library/video_list_model.h"
+
+#include "data/library.h"
+
+#include <QAbstractItemModelTester>
+#include <QRandomGenerator>
+#include <QSignalSpy>
+#include <QStandardItemModel>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <set>
+
+namespace {
+
+constexpr double wide = 16.0 / 9.0;
+
+// --- gridColumns and placement
+
+struct ColumnsCase {
+    double usable;
+    int columns;
+};
+
+class GridColumnsTest : public ::testing::TestWithParam<ColumnsCase> {};
+
+TEST_P(GridColumnsTest, ForUsableWidth)
+{
+    EXPECT_EQ(gridColumns(GetParam().usable), GetParam().columns) << GetParam().usable;
+}
+
+INSTANTIATE_TEST_SUITE_P(Widths, GridColumnsTest,
+                         ::testing::Values(ColumnsCase{0, 2}, ColumnsCase{559, 2},
+                                           ColumnsCase{560, 3}, ColumnsCase{919, 3},
+                                           ColumnsCase{920, 4}, ColumnsCase{1840, 8},
+                                           ColumnsCase{2100, 8}));
+
+TEST(MasonryLayout, TileWidthFromTheAvailableWidth)
+{
+    MasonryLayout l;
+    // 656 less 32 of padding leaves 624: three columns of (624 - 2 × 12) / 3.
+    l.setAvailableWidth(656);
+    EXPECT_EQ(l.columns(), 3);
+    EXPECT_DOUBLE_EQ(l.tileWidth(), 200);
+    EXPECT_DOUBLE_EQ(l.columnX(2), 16 + 2 * 212);
+    // Narrow: two columns.
+    l.setAvailableWidth(400);
+    EXPECT_EQ(l.columns(), 2);
+    EXPECT_DOUBLE_EQ(l.tileWidth(), (368 - 12) / 2.0);
+    // No room at all: no tile, and nothing is in view.
+    l.setAvailableWidth(20);
+    EXPECT_DOUBLE_EQ(l.tileWidth(), 0);
+    const double aspects[] = {1.0};
+    l.layout(aspects);
+    std::vector<int> rows;
+    l.rowsIn(-1000, 1000, rows);
+    EXPECT_TRUE(rows.empty());
+}
+
+TEST(MasonryLayout, PlacesEachCardInTheShortestColumnLeftmostFirst)
+{
+    MasonryLayout l;
+    l.setAvailableWidth(656); // three columns of 200; a card is 200 / aspect + 9 + 58
+    const double aspects[] = {1.0, wide, 0.8, 1.0, wide, 1.0, wide};
+    l.layout(aspects);
+    struct Want {
+        int column;
+        double y;
+        double height;
+    };
+    const Want want[] = {
+        {0, 0, 267},       {1, 0, 179.5},   {2, 0, 317},
+        {1, 197.5, 267},   {0, 285, 179.5}, // column 1 ends first, then column 0
+        {2, 335, 267},                      // column 2 ends at 335, the others at 482.5
+        {0, 482.5, 179.5},                  // columns 0 and 1 tie: the left one
+    };
+    ASSERT_EQ(l.count(), 7);
+    for (int r = 0; r < 7; ++r) {
+        SCOPED_TRACE(r);
+        EXPECT_EQ(l.box(r).column, want[r].column);
+        EXPECT_DOUBLE_EQ(l.box(r).y, want[r].y);
+        EXPECT_DOUBLE_EQ(l.box(r).height, want[r].height);
+        EXPECT_DOUBLE_EQ(l.x(r), 16 + want[r].column * 212);
+    }
+    EXPECT_DOUBLE_EQ(l.contentHeight(), 662);
+
+    // Appending continues from where the columns end, as a full layout would.
+    MasonryLayout split;
+    split.setAvailableWidth(656);
+    split.layout(std::span(aspects).first(4));
+    split.append(std::span(aspects).subspan(4));
+    for (int r = 0; r < 7; ++r) {
+        EXPECT_EQ(split.box(r).column, l.box(r).column);
+        EXPECT_DOUBLE_EQ(split.box(r).y, l.box(r).y);
+    }
+}
+
+TEST(MasonryLayout, AspectsOutsideTheGridRangeAreClamped)
+{
+    MasonryLayout l;
+    l.setAvailableWidth(656);
+    EXPECT_DOUBLE_EQ(l.cardHeight(5), 200 / wide + 67);
+    EXPECT_DOUBLE_EQ(l.cardHeight(0), 200 / 0.75 + 67);
+    EXPECT_DOUBLE_EQ(l.cardHeight(std::nan("")), 200 / wide + 67);
+}
+
+// --- the window model
+
+enum Roles { IdRole = Qt::UserRole + 1, AspectRole, TitleRole };
+
+// A stand-in for the item list: ids, aspect ratios and a title.
+class Source : public QStandardItemModel {
+public:
+    Source()
+    {
+        setItemRoleNames({{IdRole, "videoId"}, {AspectRole, "gridAspect"}, {TitleRole, "title"}});
+    }
+    static QStandardItem *item(const QString &id, double aspect)
+    {
+        auto *i = new QStandardItem;
+        i->setData(id, IdRole);
+        i->setData(aspect, AspectRole);
+        i->setData(QStringLiteral("title ") + id, TitleRole);
+        return i;
+    }
+    void add(const QString &id, double aspect) { appendRow(item(id, aspect)); }
+    QString idAt(int row) const { return data(index(row, 0), IdRole).toString(); }
+    double aspectAt(int row) const { return data(index(row, 0), AspectRole).toDouble(); }
+};
+
+// n items with aspect ratios across the whole range.
+void fill(Source &s, int n, unsigned seed = 3)
+{
+    QRandomGenerator rng(seed);
+    const double aspects[] = {0.75, 1.0, 0.8, wide, 1.5, 9.0 / 16.0, 4.0 / 3.0};
+    for (int i = 0; i < n; ++i)
+        s.add(QStringLiteral("v%1").arg(i), aspects[rng.bounded(int(std::size(aspects)))]);
+}
+
+int role(const MasonryModel &m, const char *name)
+{
+    return m.roleNames().key(name, -1);
+}
+
+struct Row {
+    QString id;
+    QString title;
+    double x, y, width, height;
+    int sourceRow;
+    bool operator==(const Row &) const = default;
+};
+
+void PrintTo(const Row &r, std::ostream *os)
+{
+    *os << r.id.toStdString() << " (" << r.sourceRow << ") " << r.x << "," << r.y << " " << r.width
+        << "×" << r.height << " " << r.title.toStdString();
+}
+
+Row read(const MasonryModel &m, int r)
+{
+    const QModelIndex i = m.index(r);
+    return {m.data(i, IdRole).toString(),           m.data(i, TitleRole).toString(),
+            m.data(i, role(m, "x")).toDouble(),     m.data(i, role(m, "y")).toDouble(),
+            m.data(i, role(m, "width")).toDouble(), m.data(i, role(m, "height")).toDouble(),
+            m.data(i, role(m, "sourceRow")).toInt()};
+}
+
+std::vector<Row> readAll(const MasonryModel &m)
+{
+    std::vector<Row> out;
+    for (int r = 0; r < m.rowCount(); ++r)
+        out.push_back(read(m, r));
+    return out;
+}
+
+// What a view holds when it reads rows only when told to: inserted rows and rows reported
+// changed. It also notes which ids came and went since the last look.
+class Mirror {
+public:
+    explicit Mirror(MasonryModel &m) : _m(m)
+    {
+        _rows = readAll(m);
+        QObject::connect(&m, &QAbstractItemModel::rowsInserted, &m,
+                         [this](const QModelIndex &, int first, int last) {
+                             for (int r = first; r <= last; ++r) {
+                                 _rows.insert(_rows.begin() + r, read(_m, r));
+                                 inserted.insert(_rows[size_t(r)].id);
+                             }
+                         });
+        QObject::connect(&m, &QAbstractItemModel::rowsRemoved, &m,
+                         [this](const QModelIndex &, int first, int last) {
+                             for (int r = first; r <= last; ++r)
+                                 removed.insert(_rows[size_t(r)].id);
+                             _rows.erase(_rows.begin() + first, _rows.begin() + last + 1);
+                         });
+        QObject::connect(&m, &QAbstractItemModel::dataChanged, &m,
+                         [this](const QModelIndex &from, const QModelIndex &to) {
+                             for (int r = from.row(); r <= to.row(); ++r)
+                                 _rows[size_t(r)] = read(_m, r);
+                         });
+        QObject::connect(&m, &QAbstractItemModel::modelReset, &m, [this] {
+            ++resets;
+            _rows = readAll(_m);
+        });
+    }
+    const std::vector<Row> &rows() const { return _rows; }
+    std::set<QString> ids() const
+    {
+        std::set<QString> out;
+        for (const Row &r : _rows)
+            out.insert(r.id);
+        return out;
+    }
+    void forget()
+    {
+        inserted.clear();
+        removed.clear();
+    }
+    std::set<QString> inserted, removed;
+    int resets = 0;
+
+private:
+    MasonryModel &_m;
+    std::vector<Row> _rows;
+};
+
+// The rows a full scan finds near the viewport, with their boxes.
+std::vector<Row> expectedWindow(const MasonryModel &m, const Source &s)
+{
+    const MasonryLayout &l = m.layout();
+    const double top = m.viewportTop() - m.viewportHeight();
+    const double bottom = m.viewportTop() + 2 * m.viewportHeight();
+    std::vector<Row> out;
+    for (int r = 0; r < l.count(); ++r) {
+        const MasonryLayout::Box &b = l.box(r);
+        if (l.tileWidth() > 0 && b.y < bottom && b.y + b.height > top)
+            out.push_back({s.idAt(r), QStringLiteral("title ") + s.idAt(r), l.x(r), b.y,
+                           l.tileWidth(), b.height, r});
+    }
+    return out;
+}
+
+class MasonryModelTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        fill(source, 400);
+        model.setSourceModel(&source);
+        model.setAvailableWidth(1000);
+        model.setViewportHeight(700);
+        mirror.resets = 0; // setting the source is one
+    }
+    // Checks the model against a full scan, and the mirror against the model.
+    void expectConsistent(const Source *s = nullptr)
+    {
+        const std::vector<Row> want = expectedWindow(model, s ? *s : source);
+        EXPECT_EQ(readAll(model), want);
+        EXPECT_EQ(mirror.rows(), want);
+    }
+
+    Source source;
+    MasonryModel model;
+    QAbstractItemModelTester tester{&model, QAbstractItemModelTester::FailureReportingMode::Fatal};
+    Mirror mirror{model};
+};
+
+TEST_F(MasonryModelTest, ExposesOnlyTheRowsNearTheViewport)
+{
+    EXPECT_EQ(model.columns(), 4); // 968 usable
+    EXPECT_DOUBLE_EQ(model.tileWidth(), (968 - 36) / 4.0);
+    EXPECT_GT(model.contentHeight(), 20000);
+    expectConsistent();
+    EXPECT_GT(model.rowCount(), 8);
+    EXPECT_LT(model.rowCount(), 60);
+    // Deep in the grid, and past its end.
+    for (double top : {5000.0, 5013.5, model.contentHeight() - 300, model.contentHeight() + 800}) {
+        SCOPED_TRACE(top);
+        model.setViewportTop(top);
+        expectConsistent();
+    }
+    model.setViewportTop(model.contentHeight() + 1500);
+    EXPECT_EQ(model.rowCount(), 0);
+    EXPECT_EQ(mirror.resets, 0);
+}
+
+TEST_F(MasonryModelTest, ScrollingKeepsTheRowsThatStayInView)
+{
+    // Small steps down and a jump back: ids come and go, but none that stays near the
+    // viewport is removed and inserted again.
+    std::vector<double> tops;
+    for (double t = 0; t < 6000; t += 37)
+        tops.push_back(t);
+    tops.push_back(150);
+    for (double top : tops) {
+        SCOPED_TRACE(top);
+        const std::set<QString> before = mirror.ids();
+        mirror.forget();
+        model.setViewportTop(top);
+        const std::set<QString> after = mirror.ids();
+        for (const QString &id : mirror.removed)
+            EXPECT_FALSE(after.count(id)) << id.toStdString() << " left although it stays";
+        for (const QString &id : mirror.inserted)
+            EXPECT_FALSE(before.count(id)) << id.toStdString() << " came although it was there";
+        ASSERT_EQ(mirror.rows(), expectedWindow(model, source));
+    }
+    EXPECT_EQ(mirror.resets, 0);
+}
+
+TEST_F(MasonryModelTest, WidthChangesMoveTheCardsWithoutAReset)
+{
+    model.setViewportTop(3000);
+    QSignalSpy geometry(&model, &MasonryModel::geometryChanged);
+    for (double width : {1400.0, 1401.0, 500.0, 2400.0}) {
+        SCOPED_TRACE(width);
+        model.setAvailableWidth(width);
+        expectConsistent();
+    }
+    EXPECT_EQ(model.columns(), 8);
+    EXPECT_EQ(geometry.count(), 4);
+    EXPECT_EQ(mirror.resets, 0);
+}
+
+TEST_F(MasonryModelTest, SourceChangesAreFollowedRowByRow)
+{
+    model.setViewportTop(200);
+    const QString firstShown = mirror.rows().front().id;
+
+    struct Step {
+        const char *name;
+        std::function<void()> change;
+    };
+    const Step steps[] = {
+        {"insert at the front", [&] { source.insertRow(0, Source::item("new0", 0.75)); }},
+        {"insert in view", [&] { source.insertRow(5, Source::item("new5", wide)); }},
+        {"append", [&] { source.add(QStringLiteral("last"), 1.0); }},
+        {"remove in view", [&] { source.removeRow(3); }},
+        {"remove far below", [&] { source.removeRow(390); }},
+        {"move from view to the end", [&] { source.moveRow({}, 2, {}, source.rowCount()); }},
+        {"move from the end to the front",
+         [&] { source.moveRow({}, source.rowCount() - 1, {}, 0); }},
+        {"aspect of a card in view", [&] { source.setData(source.index(4, 0), 0.75, AspectRole); }},
+        {"aspect to the same value", [&] { source.setData(source.index(4, 0), 0.75, AspectRole); }},
+    };
+    for (const Step &step : steps) {
+        SCOPED_TRACE(step.name);
+        step.change();
+        expectConsistent();
+    }
+    EXPECT_EQ(mirror.resets, 0);
+    // The first card shown at the start has moved down the grid but kept its row here.
+    EXPECT_FALSE(mirror.removed.count(firstShown));
+}
+
+TEST_F(MasonryModelTest, OtherRoleChangesReachOnlyTheRowsInTheWindow)
+{
+    QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
+    const int shownRow = mirror.rows()[2].sourceRow;
+    source.setData(source.index(shownRow, 0), QStringLiteral("title renamed"), TitleRole);
+    ASSERT_EQ(changed.count(), 1);
+    EXPECT_EQ(changed[0][0].toModelIndex().row(), 2);
+    EXPECT_EQ(changed[0][2].value<QList<int>>(), QList<int>{TitleRole});
+    EXPECT_EQ(mirror.rows()[2].title, QStringLiteral("title renamed"));
+
+    changed.clear();
+    source.setData(source.index(350, 0), QStringLiteral("title far"), TitleRole);
+    EXPECT_EQ(changed.count(), 0);
+}
+
+TEST_F(MasonryModelTest, ASourceResetResetsOnce)
+{
+    QSignalSpy content(&model, &MasonryModel::contentHeightChanged);
+    source.clear();
+    EXPECT_EQ(model.rowCount(), 0);
+    EXPECT_DOUBLE_EQ(model.contentHeight(), 0);
+    EXPECT_GE(content.count(), 1);
+    fill(source, 50, 9);
+    expectConsistent();
+    EXPECT_GE(mirror.resets, 1);
+}
+
+TEST_F(MasonryModelTest, ALostSourceEmptiesTheGrid)
+{
+    {
+        Source other;
+        fill(other, 20);
+        model.setSourceModel(&other);
+        expectConsistent(&other);
+    }
+    EXPECT_EQ(model.sourceModel(), nullptr);
+    EXPECT_EQ(model.rowCount(), 0);
+    EXPECT_EQ(mirror.rows().size(), 0u);
+}
+
+TEST(MasonryModelOverItems, FollowsTheItemListWithoutResets)
+{
+    QTemporaryDir dir;
+    Library library(dir.filePath(QStringLiteral("mivora-library.json")));
+    library.load();
+    for (int i = 0; i < 6; ++i)
+        library.add(QUrl(QStringLiteral("https://www.youtube.com/watch?v=abcdefghij%1").arg(i)));
+    auto items = [&] {
+        QList<Video *> out;
+        for (const auto &v : library.videos())
+            out.append(v.get());
+        return out;
+    };
+    VideoListModel list(&library);
+    list.resetItems(items());
+    MasonryModel model;
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
+    model.setSourceModel(&list);
+    model.setAvailableWidth(656);
+    model.setViewportHeight(800);
+    ASSERT_EQ(model.rowCount(), 6);
+    QSignalSpy reset(&model, &QAbstractItemModel::modelReset);
+    QSignalSpy inserted(&model, &QAbstractItemModel::rowsInserted);
+
+    // A new item at the front of the list.
+    const AddResult added = library.add(QUrl(QStringLiteral("https://vimeo.com/123456")));
+    ASSERT_TRUE(added.video);
+    list.setItems(items());
+    EXPECT_EQ(inserted.count(), 1);
+    EXPECT_EQ(model.rowCount(), 7);
+    EXPECT_EQ(model.data(model.index(0), VideoListModel::IdRole).toString(), added.video->id);
+
+    // The item turns out to be portrait: its card grows.
+    const int heightRole = model.roleNames().key("height");
+    const double before = model.data(model.index(0), heightRole).toDouble();
+    added.video->aspectRatio = 0.5;
+    library.changed(added.video);
+    EXPECT_DOUBLE_EQ(model.data(model.index(0), heightRole).toDouble(),
+                     before - 200 / (16.0 / 9.0) + 200 / 0.75);
+    EXPECT_EQ(reset.count(), 0);
+}
+
+} // namespace
