@@ -26,7 +26,9 @@ Services *Services::create(QQmlEngine *engine, QJSEngine *)
 }
 
 Services::Services(AppServices *services)
-    : _services(services), _nav(new Nav(this)), _language(L10n::code())
+    : _services(services), _nav(new Nav(this)),
+      _pops(new PopTracker(*services->library, &QDateTime::currentDateTimeUtc, this)),
+      _language(L10n::code())
 {
     connect(_services->prefs.get(), &Prefs::prefsChanged, this, [this] {
         if (_language != L10n::code()) {

@@ -2,6 +2,7 @@
 
 #include "data/library.h"
 #include "data/prefs.h"
+#include "ui/cards/pop_tracker.h"
 #include "ui/nav.h"
 
 #include <QObject>
@@ -34,6 +35,7 @@ class Services : public QObject {
     Q_PROPERTY(Prefs *prefs READ prefs CONSTANT)
     Q_PROPERTY(Library *library READ library CONSTANT)
     Q_PROPERTY(Nav *nav READ nav CONSTANT)
+    Q_PROPERTY(PopTracker *pops READ pops CONSTANT)
     // Empty, or the reason this copy does not save the library.
     Q_PROPERTY(QString readOnlyReason READ readOnlyReason CONSTANT)
     // The interface language; bindings that format text depend on it to re-run on a switch.
@@ -46,6 +48,7 @@ public:
     Prefs *prefs() const;
     Library *library() const;
     Nav *nav() const { return _nav; }
+    PopTracker *pops() const { return _pops; }
     QString readOnlyReason() const;
     QString language() const;
 
@@ -59,5 +62,6 @@ private:
     explicit Services(AppServices *services);
     AppServices *_services;
     Nav *_nav;
+    PopTracker *_pops;
     QString _language;
 };
