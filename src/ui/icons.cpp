@@ -102,6 +102,10 @@ constexpr Entry symbolTable[] = {
     {"antenna.radiowaves.left.and.right", "wifi_tethering"},
     {"laptopcomputer", "laptop"},
     {"doc", "insert_drive_file"},
+    // Cards and rows.
+    {"suit.heart.fill", "favorite"},
+    {"quote.opening", "format_quote"},
+    {"checkmark.circle.outline", "check_circle_outline"},
 };
 
 constexpr Entry sourceTable[] = {
