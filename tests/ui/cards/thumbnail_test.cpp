@@ -1,8 +1,10 @@
+#include "app/app_services.h"
 #include "services/fixture_server.h"
 #include "services/http_client.h"
 #include "ui/cards/card_rules.h"
 #include "ui/cards/thumbnail_cache.h"
 #include "ui/cards/thumbnail_provider.h"
+#include "ui/services.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -12,6 +14,7 @@
 #include <QQmlEngine>
 #include <QQuickImageResponse>
 #include <QQuickTextureFactory>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -219,4 +222,40 @@ TEST_F(ThumbnailProviderTest, ImageInQmlLoadsThroughTheEngine)
     ASSERT_EQ(server.requests().size(), 1);
     EXPECT_EQ(server.requests().first().query, "size=a&b=%2F");
     EXPECT_TRUE(QFile::exists(file(u)));
+}
+
+// The QML piece over the real provider: a cached picture shows, a failing address falls back
+// to the placeholder, and a picture already in memory comes back at once without a fade.
+TEST_F(ThumbnailProviderTest, ThumbnailItemShowsPicturesAndFallsBack)
+{
+    QTemporaryDir home;
+    qputenv("XDG_DATA_HOME", home.filePath(QStringLiteral("data")).toUtf8());
+    std::unique_ptr<AppServices> services = AppServices::start({});
+    Services::install(services.get());
+    const QString good = url("good.png");
+    ASSERT_TRUE(ThumbnailCache::write(file(good), png({320, 180})));
+    {
+        QQmlEngine engine;
+        engine.addImportPath(QStringLiteral("qrc:/"));
+        QQmlComponent component(&engine);
+        component.setData("import Mivora\nThumbnail { width: 160; height: 90; radius: 14 }", {});
+        std::unique_ptr<QObject> thumb(
+            component.createWithInitialProperties({{QStringLiteral("thumbnailUrl"), good}}));
+        ASSERT_TRUE(thumb) << component.errorString().toStdString();
+        auto *picture = thumb->findChild<QObject *>(QStringLiteral("picture"));
+        ASSERT_TRUE(picture);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return thumb->property("showing").toBool(); }, 10000));
+
+        thumb->setProperty("thumbnailUrl", url("missing.png"));
+        EXPECT_TRUE(thumb->property("showing").toBool()) << "the old picture stays while loading";
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !thumb->property("showing").toBool(); }, 10000));
+
+        thumb->setProperty("thumbnailUrl", good);
+        EXPECT_TRUE(thumb->property("showing").toBool());
+        EXPECT_EQ(picture->property("opacity").toReal(), 1.0);
+
+        thumb->setProperty("thumbnailUrl", QString());
+        EXPECT_FALSE(thumb->property("showing").toBool());
+    }
+    Services::install(nullptr);
 }
