@@ -231,6 +231,8 @@ TEST_F(ThumbnailProviderTest, ThumbnailItemShowsPicturesAndFallsBack)
     QTemporaryDir home;
     qputenv("XDG_DATA_HOME", home.filePath(QStringLiteral("data")).toUtf8());
     std::unique_ptr<AppServices> services = AppServices::start({});
+    // The language is shared by the whole run: leave it as the other tests expect it.
+    services->prefs->setLanguage(QStringLiteral("ru"));
     Services::install(services.get());
     const QString good = url("good.png");
     ASSERT_TRUE(ThumbnailCache::write(file(good), png({320, 180})));
