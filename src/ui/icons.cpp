@@ -103,14 +103,16 @@ constexpr Entry symbolTable[] = {
     {"laptopcomputer", "laptop"},
     {"doc", "insert_drive_file"},
     // The library screen's menus and badges.
-    {"heart.fill", "favorite"},
     {"eye", "visibility"},
     {"pin", "push_pin"},
     {"pin.slash", "highlight_off"},
     {"slider.horizontal.3", "tune"},
-    {"quote.opening", "format_quote"},
     {"checkmark.circle.fill", "check_circle"},
     {"circle", "radio_button_unchecked"},
+    // Cards and rows.
+    {"suit.heart.fill", "favorite"},
+    {"quote.opening", "format_quote"},
+    {"checkmark.circle.outline", "check_circle_outline"},
 };
 
 constexpr Entry sourceTable[] = {

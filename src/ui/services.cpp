@@ -3,6 +3,7 @@
 #include "app/app_services.h"
 #include "core/fmt.h"
 #include "core/l10n.h"
+#include "ui/cards/thumbnail_provider.h"
 
 #include <QQmlEngine>
 
@@ -15,9 +16,10 @@ void Services::install(AppServices *services)
     installed = services;
 }
 
-Services *Services::create(QQmlEngine *, QJSEngine *)
+Services *Services::create(QQmlEngine *engine, QJSEngine *)
 {
     Q_ASSERT(installed);
+    installThumbnails(engine);
     auto *s = new Services(installed);
     QQmlEngine::setObjectOwnership(s, QQmlEngine::CppOwnership);
     return s;
@@ -26,6 +28,7 @@ Services *Services::create(QQmlEngine *, QJSEngine *)
 Services::Services(AppServices *services)
     : _services(services), _nav(new Nav(this)),
       _libraryScreen(new LibraryScreen(*services->library, *services->prefs, *_nav, this)),
+      _pops(new PopTracker(*services->library, &QDateTime::currentDateTimeUtc, this)),
       _language(L10n::code())
 {
     connect(_services->prefs.get(), &Prefs::prefsChanged, this, [this] {

@@ -3,6 +3,7 @@
 #include "data/library.h"
 #include "data/prefs.h"
 #include "ui/library/library_screen.h"
+#include "ui/cards/pop_tracker.h"
 #include "ui/nav.h"
 
 #include <QObject>
@@ -37,6 +38,7 @@ class Services : public QObject {
     Q_PROPERTY(Nav *nav READ nav CONSTANT)
     // One state object per screen; the screens are kept alive, so is their state.
     Q_PROPERTY(LibraryScreen *libraryScreen READ libraryScreen CONSTANT)
+    Q_PROPERTY(PopTracker *pops READ pops CONSTANT)
     // Empty, or the reason this copy does not save the library.
     Q_PROPERTY(QString readOnlyReason READ readOnlyReason CONSTANT)
     // The interface language; bindings that format text depend on it to re-run on a switch.
@@ -50,6 +52,7 @@ public:
     Library *library() const;
     Nav *nav() const { return _nav; }
     LibraryScreen *libraryScreen() const { return _libraryScreen; }
+    PopTracker *pops() const { return _pops; }
     QString readOnlyReason() const;
     QString language() const;
 
@@ -64,5 +67,6 @@ private:
     AppServices *_services;
     Nav *_nav;
     LibraryScreen *_libraryScreen;
+    PopTracker *_pops;
     QString _language;
 };

@@ -26,6 +26,7 @@ public Q_SLOTS:
     {
         qputenv("XDG_DATA_HOME", _home.filePath(QStringLiteral("data")).toUtf8());
         qputenv("XDG_CONFIG_HOME", _home.filePath(QStringLiteral("config")).toUtf8());
+        qputenv("XDG_CACHE_HOME", _home.filePath(QStringLiteral("cache")).toUtf8());
         QDir().mkpath(_home.filePath(QStringLiteral("config/Mivora")));
         QFile conf(_home.filePath(QStringLiteral("config/Mivora/Mivora.conf")));
         if (conf.open(QIODevice::WriteOnly))

@@ -22,13 +22,15 @@ QtObject {
         ink: "#FF000000", paper: "#FFFFFFFF", fill: "#0D000000", fillStrong: "#1A000000",
         secondary: "#993C3C43", tertiary: "#4D3C3C43", glass: "#B8FFFFFF",
         glassStrong: "#E6FFFFFF", rim: "#99FFFFFF", shadow: "#1F000000",
-        canvas: "#FFF4F4F5", highlight: "#14000000", chip: "#FFF2F2F3", isDark: false
+        canvas: "#FFF4F4F5", highlight: "#14000000", chip: "#FFF2F2F3", thumbnail: "#FFF1F1F2",
+        isDark: false
     })
     readonly property var darkPalette: ({
         ink: "#FFFFFFFF", paper: "#FF000000", fill: "#14FFFFFF", fillStrong: "#24FFFFFF",
         secondary: "#99EBEBF5", tertiary: "#4DEBEBF5", glass: "#9E2A2A2C",
         glassStrong: "#D92A2A2C", rim: "#24FFFFFF", shadow: "#66000000",
-        canvas: "#FF111112", highlight: "#1FFFFFFF", chip: "#FF1C1C1E", isDark: true
+        canvas: "#FF111112", highlight: "#1FFFFFFF", chip: "#FF1C1C1E", thumbnail: "#FF161618",
+        isDark: true
     })
 
     // The blend runs from `from` (progress 0) to `to` (progress 1).
@@ -62,13 +64,15 @@ QtObject {
     readonly property color highlight: mix(from.highlight, to.highlight, progress)
     // The opaque grey of an unselected chip.
     readonly property color chip: mix(from.chip, to.chip, progress)
+    // The box a thumbnail fills until its picture is in.
+    readonly property color thumbnail: mix(from.thumbnail, to.thumbnail, progress)
 
     onWantsDarkChanged: {
         // Start from the colours on screen, so a switch during a blend does not jump. The
         // values are copied: a colour read from a property keeps following that property.
         const now = { isDark: isDark }
         for (const key of ["ink", "paper", "fill", "fillStrong", "secondary", "tertiary", "glass",
-                           "glassStrong", "rim", "shadow", "canvas", "highlight", "chip"]) {
+                           "glassStrong", "rim", "shadow", "canvas", "highlight", "chip", "thumbnail"]) {
             const c = theme[key]
             now[key] = Qt.rgba(c.r, c.g, c.b, c.a)
         }

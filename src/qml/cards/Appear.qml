@@ -1,0 +1,48 @@
+import QtQuick
+import Mivora
+
+// The entrance of an entry of a collection: after a stagger by its index it fades in while
+// rising from 6 % of its height below its place. Declare it inside the entry:
+// `Appear { target: card; index: card.index }`. Destroyed before the wait ends, nothing runs.
+Item {
+    id: appear
+
+    property Item target: null
+    property int index: 0
+    // 0 before the entrance, 1 once in place.
+    property real progress: 0
+
+    visible: false
+
+    Translate {
+        id: shift
+        y: (1 - appear.progress) * 0.06 * (appear.target ? appear.target.height : 0)
+    }
+    Binding {
+        target: appear.target
+        property: "opacity"
+        value: appear.progress
+        when: appear.target !== null
+    }
+
+    Component.onCompleted: {
+        if (target)
+            target.transform = [shift]
+        wait.start()
+    }
+
+    Timer {
+        id: wait
+        interval: CardRules.entranceDelay(appear.index)
+        onTriggered: enter.start()
+    }
+    NumberAnimation {
+        id: enter
+        target: appear
+        property: "progress"
+        to: 1
+        duration: 520
+        easing.type: Easing.BezierSpline
+        easing.bezierCurve: Theme.emphasisCurve
+    }
+}

@@ -1,0 +1,114 @@
+import QtQuick
+import Mivora
+
+// Under a card's picture: loading bars while the title is on its way, else the title and
+// one meta line (or the note that loading failed).
+Item {
+    id: caption
+
+    property string title
+    property string displayTitle
+    property string author
+    property string shortDate
+    property bool hasNote: false
+    property bool isWatched: true
+    property string metadataState: "ready"
+
+    readonly property int kind: CardRules.caption(title, metadataState)
+    readonly property real metaSize: 12
+    readonly property var meta: CardRules.cardMeta(author, shortDate)
+
+    implicitHeight: kind === CardRules.Skeleton ? skeleton.implicitHeight : column.implicitHeight
+    height: implicitHeight
+
+    SkeletonLines {
+        id: skeleton
+        objectName: "skeleton"
+        width: parent.width
+        visible: caption.kind === CardRules.Skeleton
+    }
+
+    Column {
+        id: column
+        width: parent.width
+        spacing: 3
+        visible: caption.kind !== CardRules.Skeleton
+
+        VideoTitle {
+            objectName: "title"
+            width: parent.width
+            displayTitle: caption.displayTitle
+            isWatched: caption.isWatched
+        }
+
+        Item {
+            width: parent.width
+            height: failedText.implicitHeight
+
+            // Loading failed and there is no title.
+            Row {
+                visible: caption.kind === CardRules.FailedLine
+                width: parent.width
+                spacing: 4
+                Icon {
+                    name: "exclamationmark.circle"
+                    size: caption.metaSize
+                    color: Theme.secondary
+                    anchors.verticalCenter: parent.verticalCenter
+                }
+                MText {
+                    id: failedText
+                    objectName: "failedLine"
+                    width: parent.width - caption.metaSize - parent.spacing
+                    textStyle: "bodySmall"
+                    font.pixelSize: caption.metaSize
+                    text: qsTranslate("Mivora", "Не удалось загрузить")
+                    elide: Text.ElideRight
+                    maximumLineCount: 1
+                    Accessible.ignored: true
+                }
+            }
+
+            // Author · date, and a mark for an item with a note.
+            Item {
+                objectName: "metaLine"
+                visible: caption.kind === CardRules.Normal
+                anchors.fill: parent
+                readonly property real noteRoom: caption.hasNote ? caption.metaSize + 4 : 0
+
+                MText {
+                    id: authorText
+                    objectName: "author"
+                    textStyle: "bodySmall"
+                    font.pixelSize: caption.metaSize
+                    text: caption.meta[0]
+                    elide: Text.ElideRight
+                    maximumLineCount: 1
+                    width: Math.min(implicitWidth,
+                                    parent.width - dateText.implicitWidth - parent.noteRoom)
+                    visible: text !== ""
+                    Accessible.ignored: true
+                }
+                MText {
+                    id: dateText
+                    objectName: "date"
+                    x: authorText.visible ? authorText.width : 0
+                    textStyle: "bodySmall"
+                    font.pixelSize: caption.metaSize
+                    text: caption.meta[1]
+                    maximumLineCount: 1
+                    Accessible.ignored: true
+                }
+                Icon {
+                    objectName: "noteMark"
+                    visible: caption.hasNote
+                    anchors.right: parent.right
+                    anchors.verticalCenter: parent.verticalCenter
+                    name: "quote.opening"
+                    size: caption.metaSize
+                    color: Theme.tertiary
+                }
+            }
+        }
+    }
+}

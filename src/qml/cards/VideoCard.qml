@@ -1,0 +1,172 @@
+import QtQuick
+import Mivora
+
+// A saved item in the grid: its picture with badges, and a caption. The collection decides
+// what a tap does; a long press or a secondary click asks for the item's menu.
+Pressable {
+    id: card
+
+    required property string videoId
+    required property string url
+    required property string source
+    required property string sourceName
+    required property string title
+    required property string displayTitle
+    required property string author
+    required property bool hasNote
+    required property string durationText
+    required property real aspectRatio
+    required property real gridAspect
+    required property string thumbnailUrl
+    required property string shortDate
+    required property bool isFavorite
+    required property bool isWatched
+    required property string metadataState
+    required property string category
+    required property bool selected
+    required property bool selecting
+    required property bool active
+    property real tileWidth: 200
+
+    signal activated()
+    // A point in the window, where the menu opens.
+    signal menuRequested(point windowPos)
+
+    readonly property real badgeInset: 8
+    readonly property real badgeSize: 26
+    readonly property real captionGap: 9
+    readonly property real captionPadding: 3
+    // The pop of a just-added item, 0 to 1.
+    property real popValue: 0
+    property bool popAsked: false
+
+    interactive: true
+    pressScale: 0.97
+    width: tileWidth
+    implicitWidth: tileWidth
+    implicitHeight: block.height + captionGap + caption.height
+
+    onTapped: activated()
+    onLongPressed: menuRequested(windowPoint(Qt.point(width / 2, height / 2)))
+    onSecondaryTapped: position => menuRequested(windowPoint(position))
+
+    Accessible.role: Accessible.Button
+    Accessible.name: displayTitle
+    Accessible.description: CardRules.description(author, shortDate, sourceName, durationText)
+    Accessible.selectable: selecting
+    Accessible.selected: selected
+
+    // After the first frame the card asks once whether it greets a just-added item.
+    Connections {
+        target: card.Window.window
+        enabled: !card.popAsked
+        function onFrameSwapped() {
+            card.popAsked = true
+            if (Services.pops.claim(card.videoId))
+                pop.start()
+        }
+    }
+    NumberAnimation {
+        id: pop
+        target: card
+        property: "popValue"
+        from: 0
+        to: 1
+        duration: 900
+    }
+
+    Item {
+        id: whole
+        anchors.fill: parent
+        scale: CardRules.popScale(card.popValue)
+
+        Item {
+            id: block
+            objectName: "thumbnailBlock"
+            width: parent.width
+            height: width / Math.max(0.01, card.gridAspect)
+            scale: card.selected ? 0.96 : 1
+            Behavior on scale {
+                NumberAnimation {
+                    duration: 420
+                    easing.type: Easing.BezierSpline
+                    easing.bezierCurve: Theme.emphasisCurve
+                }
+            }
+
+            Thumbnail {
+                anchors.fill: parent
+                radius: Theme.rectRadius
+                thumbnailUrl: card.thumbnailUrl
+                url: card.url
+                aspectRatio: card.aspectRatio
+                metadataState: card.metadataState
+                category: card.category
+                source: card.source
+                displayWidth: card.tileWidth
+            }
+
+            // Source, top left.
+            Glass {
+                objectName: "sourceBadge"
+                x: card.badgeInset
+                y: card.badgeInset
+                width: card.badgeSize
+                height: card.badgeSize
+                shape: "circle"
+                Text {
+                    anchors.centerIn: parent
+                    text: MivoraIcons.source(card.source)
+                    color: Theme.ink
+                    font.family: Theme.iconFamily
+                    font.pixelSize: 12
+                    renderType: Text.NativeRendering
+                    Accessible.ignored: true
+                }
+            }
+
+            CornerBadge {
+                objectName: "cornerBadge"
+                x: parent.width - card.badgeInset - width
+                y: card.badgeInset
+                size: card.badgeSize
+                kind: CardRules.topBadge(card.selected, card.selecting, card.isFavorite)
+            }
+
+            DurationBadge {
+                objectName: "durationBadge"
+                visible: card.durationText !== ""
+                text: card.durationText
+                x: parent.width - card.badgeInset - width
+                y: parent.height - card.badgeInset - height
+            }
+
+            // The ring of the pop and of the selected or opened item.
+            Rectangle {
+                objectName: "ring"
+                anchors.fill: parent
+                anchors.margins: -5
+                radius: 27
+                color: "transparent"
+                border.width: 3
+                border.color: Theme.ink
+                opacity: CardRules.ringOpacity(card.popValue, card.selected, card.active)
+                visible: opacity > 0
+            }
+        }
+
+        CardCaption {
+            id: caption
+            y: block.height + card.captionGap
+            x: card.captionPadding
+            width: parent.width - 2 * card.captionPadding
+            title: card.title
+            displayTitle: card.displayTitle
+            author: card.author
+            shortDate: card.shortDate
+            hasNote: card.hasNote
+            isWatched: card.isWatched
+            metadataState: card.metadataState
+        }
+    }
+}

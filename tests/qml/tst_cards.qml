@@ -1,0 +1,200 @@
+import QtQuick
+import QtTest
+import Mivora
+
+Item {
+    id: root
+    width: 600
+    height: 600
+
+    readonly property var item: ({
+        videoId: "V1", url: "https://www.youtube.com/watch?v=abc", source: "youtube",
+        sourceName: "YouTube", title: "Color grading basics", displayTitle: "Color grading basics",
+        author: "Anna", hasNote: false, aiSummary: "", durationText: "1:02:05",
+        aspectRatio: 16 / 9, gridAspect: 16 / 9, thumbnailUrl: "", shortDate: "3 мар",
+        isFavorite: false, isWatched: true, metadataState: "ready", category: "editing",
+        selected: false, selecting: false, active: false
+    })
+    // The roles each component takes, with changes.
+    function props(changes, rowRoles) {
+        const out = Object.assign({}, item, changes)
+        for (const key of rowRoles ? ["title", "hasNote", "gridAspect"] : ["aiSummary"])
+            delete out[key]
+        return out
+    }
+
+    Component { id: cardComponent; VideoCard { tileWidth: 240 } }
+    Component { id: rowComponent; VideoRow { width: 500 } }
+    Component { id: spyComponent; SignalSpy {} }
+
+    function findNamed(node, name) {
+        if (node.objectName === name)
+            return node
+        for (let i = 0; i < node.children.length; ++i) {
+            const found = findNamed(node.children[i], name)
+            if (found)
+                return found
+        }
+        return null
+    }
+    function shows(node) {
+        for (let p = node; p; p = p.parent) {
+            if (!p.visible)
+                return false
+        }
+        return true
+    }
+
+    TestCase {
+        name: "VideoCard"
+        when: windowShown
+
+        function test_caption_data() {
+            return [
+                { tag: "loading without title", changes: { title: "", metadataState: "loading" },
+                  skeleton: true, failed: false },
+                { tag: "pending without title", changes: { title: "", metadataState: "pending" },
+                  skeleton: true, failed: false },
+                { tag: "failed without title", changes: { title: "", metadataState: "failed" },
+                  skeleton: false, failed: true },
+                { tag: "loading with a title", changes: { metadataState: "loading" },
+                  skeleton: false, failed: false },
+                { tag: "failed with a title", changes: { metadataState: "failed" },
+                  skeleton: false, failed: false },
+            ]
+        }
+        function test_caption(data) {
+            const card = createTemporaryObject(cardComponent, root, props(data.changes))
+            verify(card)
+            compare(shows(findNamed(card, "skeleton")), data.skeleton)
+            compare(shows(findNamed(card, "title")), !data.skeleton)
+            compare(shows(findNamed(card, "failedLine")), data.failed)
+            compare(shows(findNamed(card, "metaLine")), !data.skeleton && !data.failed)
+            if (data.failed)
+                compare(findNamed(card, "failedLine").text, "Не удалось загрузить")
+        }
+
+        function test_titleDotAndMeta() {
+            const card = createTemporaryObject(cardComponent, root, props({ isWatched: false, author: "" }))
+            const title = findNamed(card, "title")
+            compare(title.text, "\u2022\u2005Color grading basics")
+            card.isWatched = true
+            compare(title.text, "Color grading basics")
+            verify(!shows(findNamed(card, "author")))
+            compare(findNamed(card, "date").text, "3 мар")
+            card.author = "Anna"
+            verify(shows(findNamed(card, "author")))
+            compare(findNamed(card, "date").text, " · 3 мар")
+            verify(!shows(findNamed(card, "noteMark")))
+            card.hasNote = true
+            verify(shows(findNamed(card, "noteMark")))
+        }
+
+        function test_badges() {
+            const card = createTemporaryObject(cardComponent, root, props({ durationText: "" }))
+            const corner = findNamed(card, "cornerBadge")
+            verify(!shows(findNamed(card, "durationBadge")))
+            card.durationText = "1:02:05"
+            verify(shows(findNamed(card, "durationBadge")))
+            compare(findNamed(card, "durationText").text, "1:02:05")
+
+            compare(corner.kind, CardRules.NoBadge)
+            verify(!findNamed(corner, "currentFace").active)
+            const steps = [
+                [{ isFavorite: true }, CardRules.Favorite],
+                [{ selecting: true }, CardRules.Selecting],
+                [{ selected: true }, CardRules.Selected],
+                [{ selected: false, selecting: false, isFavorite: false }, CardRules.NoBadge],
+            ]
+            for (const [changes, kind] of steps) {
+                Object.assign(card, changes)
+                compare(corner.kind, kind)
+                const face = findNamed(corner, "currentFace")
+                compare(face.active, kind !== CardRules.NoBadge)
+                if (face.active) {
+                    compare(face.item.kind, kind)
+                    tryCompare(face, "scale", 1)
+                }
+            }
+        }
+
+        function test_selectionShrinksAndRings() {
+            const card = createTemporaryObject(cardComponent, root, props({}))
+            const block = findNamed(card, "thumbnailBlock")
+            const ring = findNamed(card, "ring")
+            compare(ring.opacity, 0)
+            verify(!ring.visible)
+            card.selected = true
+            compare(ring.opacity, 1)
+            tryCompare(block, "scale", 0.96)
+            card.selected = false
+            card.active = true
+            compare(ring.opacity, 1)
+        }
+
+        function test_actionsAndAccessibility() {
+            const card = createTemporaryObject(cardComponent, root, props({}))
+            const taps = createTemporaryObject(spyComponent, root, { target: card, signalName: "activated" })
+            const menus = createTemporaryObject(spyComponent, root, { target: card, signalName: "menuRequested" })
+            compare(card.Accessible.name, "Color grading basics")
+            compare(card.Accessible.role, Accessible.Button)
+            verify(card.Accessible.description.indexOf("1:02:05") >= 0)
+            mouseClick(card, 20, 20)
+            compare(taps.count, 1)
+            mouseClick(card, 30, 40, Qt.RightButton)
+            compare(menus.count, 1)
+            compare(menus.signalArguments[0][0], card.mapToItem(null, 30, 40))
+            compare(taps.count, 1)
+        }
+
+        function test_placeholderWithoutPicture() {
+            const card = createTemporaryObject(cardComponent, root, props({ category: "sound" }))
+            const glyph = findNamed(card, "placeholderGlyph")
+            verify(shows(findNamed(card, "placeholder")))
+            compare(glyph.text, MivoraIcons.symbol("music.note"))
+            card.category = "editing"
+            compare(glyph.text, MivoraIcons.source("youtube"))
+            card.metadataState = "loading"
+            compare(glyph.text, "")
+        }
+    }
+
+    TestCase {
+        name: "VideoRow"
+        when: windowShown
+
+        function test_rowPieces() {
+            const row = createTemporaryObject(rowComponent, root, props({}, true))
+            compare(findNamed(row, "meta").text, "Anna · 3 мар · YouTube")
+            verify(!shows(findNamed(row, "summary")))
+            verify(shows(findNamed(row, "durationBadge")))
+            verify(!shows(findNamed(row, "trailing")))
+            row.aiSummary = "About colour"
+            verify(shows(findNamed(row, "summary")))
+            row.durationText = ""
+            verify(!shows(findNamed(row, "durationBadge")))
+
+            const trailing = findNamed(row, "trailing")
+            row.isFavorite = true
+            verify(shows(trailing))
+            compare(trailing.name, "suit.heart.fill")
+            row.selecting = true
+            compare(trailing.name, "checkmark.circle.outline")
+            compare(trailing.color, Theme.tertiary)
+            row.selected = true
+            compare(trailing.name, "checkmark")
+            tryCompare(findNamed(row, "rowBackground"), "color", Theme.highlight)
+        }
+
+        function test_rowActions() {
+            const row = createTemporaryObject(rowComponent, root, props({}, true))
+            const taps = createTemporaryObject(spyComponent, root, { target: row, signalName: "activated" })
+            compare(row.Accessible.name, "Color grading basics")
+            compare(row.Accessible.selected, false)
+            row.selected = true
+            compare(row.Accessible.selected, true)
+            mouseClick(row, 250, 20)
+            compare(taps.count, 1)
+        }
+    }
+}
