@@ -26,7 +26,7 @@ Services *Services::create(QQmlEngine *, QJSEngine *)
 Services::Services(AppServices *services)
     : _services(services), _nav(new Nav(this)), _language(L10n::code())
 {
-    connect(_services->prefs.get(), &Prefs::prefsChanged, this, [this] {
+    connect(_services->prefs.get(), &Prefs::languageChanged, this, [this] {
         if (_language != L10n::code()) {
             _language = L10n::code();
             Q_EMIT languageChanged();
