@@ -137,8 +137,8 @@ int main(int argc, char **argv)
         int waitMs;
     };
     const std::vector<Step> steps = {
-        {"tab switch", QStringLiteral("nav.go('folders')"), 600},
-        {"tab switch back", QStringLiteral("nav.go('library')"), 600},
+        {"tab switch", QStringLiteral("nav.go(AppTab.Folders)"), 600},
+        {"tab switch back", QStringLiteral("nav.go(AppTab.Library)"), 600},
         {"sidebar filter", QStringLiteral("nav.filter('sound')"), 600},
         {"detail pane opens", QStringLiteral("nav.openPane('%1', ['%1'])").arg(firstId), 900},
         {"detail pane closes", QStringLiteral("nav.closePane()"), 900},
@@ -152,7 +152,7 @@ int main(int argc, char **argv)
              "{label: 'Два'}, {label: ''}, {label: 'Три'}], Qt.point(400, 300), null)"),
          900},
         {"narrow layout", QStringLiteral("window.width = 600"), 900},
-        {"tab bar switch", QStringLiteral("nav.go('folders')"), 700},
+        {"tab bar switch", QStringLiteral("nav.go(AppTab.Folders)"), 700},
         {"wide layout", QStringLiteral("window.width = 1280"), 900},
         {"all items again", QStringLiteral("nav.filter()"), 600},
     };

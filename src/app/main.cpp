@@ -36,7 +36,7 @@ int main(int argc, char *argv[])
     Services::install(services.get());
     // Texts re-read their translation whenever the language changes, without a restart.
     QString language = L10n::code();
-    QObject::connect(services->prefs.get(), &Prefs::prefsChanged, &engine, [&engine, &language] {
+    QObject::connect(services->prefs.get(), &Prefs::languageChanged, &engine, [&engine, &language] {
         if (L10n::code() != language) {
             language = L10n::code();
             engine.retranslate();

@@ -175,10 +175,12 @@ QString relative(const QDateTime &t, const QDateTime &now)
     if (ms < minuteMs)
         return tr(QStringLiteral("только что"));
     if (ms < hourMs)
-        return ago(ms / minuteMs, u"минуту", u"минуты", u"минут");
+        return ago(ms / minuteMs, QT_TRANSLATE_NOOP("Mivora", u"минуту"),
+                   QT_TRANSLATE_NOOP("Mivora", u"минуты"), QT_TRANSLATE_NOOP("Mivora", u"минут"));
     if (ms >= dayMs)
         return shortDate(t, now);
-    return ago(ms / hourMs, u"час", u"часа", u"часов");
+    return ago(ms / hourMs, QT_TRANSLATE_NOOP("Mivora", u"час"),
+               QT_TRANSLATE_NOOP("Mivora", u"часа"), QT_TRANSLATE_NOOP("Mivora", u"часов"));
 }
 
 QString shortDate(const QDateTime &t, const QDateTime &now)
@@ -195,7 +197,8 @@ QString shortDate(const QDateTime &t, const QDateTime &now)
     if (days == 1)
         return tr(QStringLiteral("вчера"));
     if (days >= 2 && days <= 6)
-        return ago(days, u"день", u"дня", u"дней");
+        return ago(days, QT_TRANSLATE_NOOP("Mivora", u"день"), QT_TRANSLATE_NOOP("Mivora", u"дня"),
+                   QT_TRANSLATE_NOOP("Mivora", u"дней"));
     return day(t, now);
 }
 
@@ -249,7 +252,10 @@ QString longDuration(double seconds)
 
 QString fileSize(double bytes)
 {
-    static const char16_t *const units[] = {u"Б", u"КБ", u"МБ", u"ГБ", u"ТБ"};
+    static const char16_t *const units[] = {
+        QT_TRANSLATE_NOOP("Mivora", u"Б"), QT_TRANSLATE_NOOP("Mivora", u"КБ"),
+        QT_TRANSLATE_NOOP("Mivora", u"МБ"), QT_TRANSLATE_NOOP("Mivora", u"ГБ"),
+        QT_TRANSLATE_NOOP("Mivora", u"ТБ")};
     double v = bytes;
     int i = 0;
     // Decimal thousands, as file managers show them.

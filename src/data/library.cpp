@@ -40,7 +40,7 @@ Library::Library(QString filePath, QObject *parent)
     _saveTimer.setSingleShot(true);
     // A coarse timer may fire up to 5 % early; the debounce promises the full delay.
     _saveTimer.setTimerType(Qt::PreciseTimer);
-    _saveTimer.setInterval(saveDelayMs);
+    _saveTimer.setInterval(defaultSaveDelayMs);
     connect(&_saveTimer, &QTimer::timeout, this, &Library::writeInBackground);
 }
 

@@ -42,7 +42,8 @@ class Library : public QObject {
     Q_PROPERTY(bool writable READ writable CONSTANT)
 
 public:
-    static constexpr int saveDelayMs = 400;
+    // How long after the last change the file is written.
+    static constexpr int defaultSaveDelayMs = 400;
 
     // The library file lives at filePath; the default is the support folder's
     // "mivora-library.json".
@@ -118,6 +119,9 @@ public:
     // Writes a pending save now and waits for a write in progress; called on quit.
     // False when that write failed.
     bool flush();
+    int saveDelay() const { return _saveTimer.interval(); }
+    // Tests shorten the wait.
+    void setSaveDelay(int ms) { _saveTimer.setInterval(ms); }
 
 Q_SIGNALS:
     // Every change ends in exactly one libraryChanged. Just before it, the precise signals

@@ -91,7 +91,11 @@ ThemeMode Prefs::themeMode() const
 
 void Prefs::setThemeMode(ThemeMode mode)
 {
-    _set(kTheme, themeNames[int(mode)]);
+    const ThemeMode before = themeMode();
+    _store->setValue(kTheme, themeNames[int(mode)]);
+    if (themeMode() != before)
+        Q_EMIT themeChanged();
+    Q_EMIT prefsChanged();
 }
 
 QString Prefs::themeName() const
@@ -114,11 +118,15 @@ std::optional<QString> Prefs::language() const
 
 void Prefs::setLanguage(const std::optional<QString> &code)
 {
+    const std::optional<QString> before = language();
     L10n::resolve(code);
     if (!code)
-        _remove(kLanguage);
+        _store->remove(kLanguage);
     else
-        _set(kLanguage, *code);
+        _store->setValue(kLanguage, *code);
+    if (language() != before)
+        Q_EMIT languageChanged();
+    Q_EMIT prefsChanged();
 }
 
 void Prefs::setLanguageName(const QString &code)

@@ -12,12 +12,14 @@ enum class LibraryView { grid, list };
 enum class LibrarySort { newest, oldest, title, duration };
 
 // Typed preferences over the platform's key-value store. Every setter writes and then
-// notifies, except handledClipboard, which must not rebuild the screens.
+// notifies, except handledClipboard, which must not rebuild the screens. The theme and the
+// language also have their own notification, so what depends on one of them alone (the
+// palette, the texts) is not re-evaluated on every other change.
 class Prefs : public QObject {
     Q_OBJECT
     Q_PROPERTY(bool onboarded READ onboarded WRITE setOnboarded NOTIFY prefsChanged)
-    Q_PROPERTY(QString theme READ themeName WRITE setThemeName NOTIFY prefsChanged)
-    Q_PROPERTY(QString language READ languageName WRITE setLanguageName NOTIFY prefsChanged)
+    Q_PROPERTY(QString theme READ themeName WRITE setThemeName NOTIFY themeChanged)
+    Q_PROPERTY(QString language READ languageName WRITE setLanguageName NOTIFY languageChanged)
     Q_PROPERTY(bool autoSort READ autoSort WRITE setAutoSort NOTIFY prefsChanged)
     Q_PROPERTY(bool nearby READ nearby WRITE setNearby NOTIFY prefsChanged)
     Q_PROPERTY(QString nearbyName READ nearbyName WRITE setNearbyName NOTIFY prefsChanged)
@@ -66,6 +68,10 @@ public:
 
 Q_SIGNALS:
     void prefsChanged();
+    // Only when the stored value changes, before prefsChanged.
+    void themeChanged();
+    // Only when the stored choice changes; the interface language is resolved by then.
+    void languageChanged();
 
 private:
     void _set(const QString &key, const QVariant &value, bool notify = true);

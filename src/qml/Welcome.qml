@@ -33,13 +33,13 @@ Item {
             Layout.fillWidth: true
             MText {
                 Layout.fillWidth: true
-                textStyle: "titleMedium"
+                textStyle: TextStyle.TitleMedium
                 wrapMode: Text.WordWrap
                 text: feature.title
             }
             MText {
                 Layout.fillWidth: true
-                textStyle: "bodyMedium"
+                textStyle: TextStyle.BodyMedium
                 color: Theme.secondary
                 wrapMode: Text.WordWrap
                 text: feature.text
@@ -63,7 +63,7 @@ Item {
         MText {
             Layout.topMargin: 18
             Layout.alignment: Qt.AlignHCenter
-            textStyle: "displayLarge"
+            textStyle: TextStyle.DisplayLarge
             text: "Mivora"
         }
         MText {
@@ -72,7 +72,7 @@ Item {
             Layout.fillWidth: true
             horizontalAlignment: Text.AlignHCenter
             wrapMode: Text.WordWrap
-            textStyle: "bodyLarge"
+            textStyle: TextStyle.BodyLarge
             color: Theme.secondary
             text: qsTranslate("Mivora", "Видео, музыка и файлы — по полкам")
         }

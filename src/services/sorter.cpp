@@ -264,7 +264,7 @@ void Sorter::_apply(Video &item, const Metadata &metadata)
     }
 }
 
-void Sorter::_classify(Video &item)
+void Sorter::_classify(Video &item) const
 {
     const QUrl uri = item.uri();
     const QString link = uri.host() + uri.path();
@@ -285,7 +285,7 @@ void Sorter::_classify(Video &item)
         }
         item.suggestedTags = suggested;
     }
-    item.classifiedAt = QDateTime::currentDateTime();
+    item.classifiedAt = _now();
 }
 
 void Sorter::_changed(Video *item)

@@ -2,6 +2,7 @@
 
 #include "services/metadata.h"
 
+#include <QDateTime>
 #include <QHash>
 #include <QObject>
 #include <QStringList>
@@ -27,6 +28,8 @@ public:
     void resortAll();
 
     bool isRunning() const { return _running; }
+    // What "now" is when an item is classified; tests set their own clock.
+    void setClock(std::function<QDateTime()> now) { _now = std::move(now); }
     // True while the item waits in the queue or is being processed.
     bool isDue(const QString &id) const;
 
@@ -44,13 +47,14 @@ private:
     void _sort(Video *item);
     bool _needsWork(const Video &item, bool autoSort) const;
     static void _apply(Video &item, const Metadata &metadata);
-    static void _classify(Video &item);
+    void _classify(Video &item) const;
     // changed(item) on behalf of the sorter itself.
     void _changed(Video *item);
     Video *_find(const QString &id);
 
     Library &_library;
     Prefs &_prefs;
+    std::function<QDateTime()> _now = [] { return QDateTime::currentDateTime(); };
     QStringList _queue;
     // Which items are in the queue or done, by address: a scan after every change looks
     // up each due item, and one probe of a flat table costs far less than hashing an id.

@@ -4,28 +4,15 @@
 #include "data/video.h"
 
 #include <QDebug>
+#include <QMetaEnum>
 
 #include <algorithm>
 #include <array>
 
 namespace {
-constexpr std::array<QStringView, 3> tabNames = {u"library", u"folders", u"search"};
 constexpr std::array<QStringView, 4> smartNames = {u"all", u"favorites", u"unwatched", u"recent"};
 constexpr qint64 dayMs = 24 * 60 * 60 * 1000;
 } // namespace
-
-QString AppTabs::name(AppTab tab)
-{
-    return tabNames[size_t(tab)].toString();
-}
-
-std::optional<AppTab> AppTabs::fromName(QStringView name)
-{
-    for (size_t i = 0; i < tabNames.size(); ++i)
-        if (tabNames[i] == name)
-            return AppTab(i);
-    return std::nullopt;
-}
 
 QString SmartFilters::name(SmartFilter f)
 {
@@ -86,26 +73,22 @@ bool SmartFilters::matches(SmartFilter f, const Video &video, const QDateTime &n
     return false;
 }
 
-void Nav::go(const QString &tab)
+void Nav::go(AppTab tab)
 {
-    if (const std::optional<AppTab> t = AppTabs::fromName(tab))
-        go(*t);
-    else
-        qWarning().noquote() << "Mivora: unknown tab" << tab;
+    if (!QMetaEnum::fromType<AppTab>().valueToKey(int(tab))) {
+        qWarning().noquote() << "Mivora: unknown tab" << int(tab);
+        return;
+    }
+    _tab = tab;
+    Q_EMIT navChanged();
 }
 
-void Nav::pressTab(const QString &tab)
+void Nav::pressTab(AppTab tab)
 {
-    if (_tab == AppTab::library && AppTabs::fromName(tab) == AppTab::library)
+    if (_tab == AppTab::Library && tab == AppTab::Library)
         filter();
     else
         go(tab);
-}
-
-void Nav::go(AppTab tab)
-{
-    _tab = tab;
-    Q_EMIT navChanged();
 }
 
 void Nav::filter(const QString &category, const QString &folderId, const QString &smart)
@@ -118,7 +101,7 @@ void Nav::filter(const QString &category, const QString &folderId, SmartFilter s
     _smart = smart;
     _category = category;
     _folderId = folderId;
-    _tab = AppTab::library;
+    _tab = AppTab::Library;
     Q_EMIT navChanged();
 }
 

@@ -11,13 +11,15 @@
 
 class Video;
 
-// The top-level sections; the order is the index into the shell's content stack.
-enum class AppTab { library, folders, search };
-
+// The top-level sections; QML names them AppTab.Library, AppTab.Folders and AppTab.Search
+// (QML reads only enum values that begin with a capital).
 namespace AppTabs {
-QString name(AppTab tab);
-std::optional<AppTab> fromName(QStringView name);
+Q_NAMESPACE
+QML_NAMED_ELEMENT(AppTab)
+enum class AppTab { Library, Folders, Search };
+Q_ENUM_NS(AppTab)
 } // namespace AppTabs
+using AppTab = AppTabs::AppTab;
 
 // The library's quick filters, in menu order.
 enum class SmartFilter { all, favorites, unwatched, recent };
@@ -41,7 +43,7 @@ class Nav : public QObject {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("Nav is owned by Services")
-    Q_PROPERTY(QString tab READ tabName NOTIFY navChanged)
+    Q_PROPERTY(AppTabs::AppTab tab READ tab NOTIFY navChanged)
     Q_PROPERTY(QString smart READ smartName NOTIFY navChanged)
     Q_PROPERTY(QString category READ category NOTIFY navChanged)
     Q_PROPERTY(QString folderId READ folderId NOTIFY navChanged)
@@ -55,7 +57,6 @@ public:
     explicit Nav(QObject *parent = nullptr) : QObject(parent) {}
 
     AppTab tab() const { return _tab; }
-    QString tabName() const { return AppTabs::name(_tab); }
     SmartFilter smart() const { return _smart; }
     QString smartName() const { return SmartFilters::name(_smart); }
     // Empty when no category filter is set.
@@ -70,11 +71,10 @@ public:
     QStringList selected() const { return _selected; }
     int selectedCount() const { return int(_selected.size()); }
 
-    // An unknown tab name changes nothing.
-    Q_INVOKABLE void go(const QString &tab);
+    // A number from QML that names no tab changes nothing.
+    Q_INVOKABLE void go(AppTabs::AppTab tab);
     // The tab bar's tap: a second tap on the active library tab returns to all items.
-    Q_INVOKABLE void pressTab(const QString &tab);
-    void go(AppTab tab);
+    Q_INVOKABLE void pressTab(AppTabs::AppTab tab);
     // Replaces the whole library filter and shows the library; no arguments shows all items.
     // An unknown smart filter name reads as "all".
     Q_INVOKABLE void filter(const QString &category = {}, const QString &folderId = {},
@@ -97,7 +97,7 @@ Q_SIGNALS:
 private:
     void select(const QString &id);
 
-    AppTab _tab = AppTab::library;
+    AppTab _tab = AppTab::Library;
     SmartFilter _smart = SmartFilter::all;
     QString _category;
     QString _folderId;

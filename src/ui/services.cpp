@@ -31,7 +31,7 @@ Services::Services(AppServices *services)
       _pops(new PopTracker(*services->library, &QDateTime::currentDateTimeUtc, this)),
       _language(L10n::code())
 {
-    connect(_services->prefs.get(), &Prefs::prefsChanged, this, [this] {
+    connect(_services->prefs.get(), &Prefs::languageChanged, this, [this] {
         if (_language != L10n::code()) {
             _language = L10n::code();
             Q_EMIT languageChanged();

@@ -8,6 +8,7 @@
 #include "data/library.h"
 #include "data/prefs.h"
 #include "services/incoming_shares.h"
+#include "ui/nav.h"
 #include "ui/services.h"
 
 #include <QClipboard>
@@ -33,9 +34,10 @@ QString clipboardText()
 
 ShellController::ShellController(QObject *parent) : QObject(parent) {}
 
-ShellController::ShellController(Library &library, Prefs &prefs, QObject *parent) : QObject(parent)
+ShellController::ShellController(Library &library, Prefs &prefs, Nav *nav, QObject *parent)
+    : QObject(parent)
 {
-    attach(library, prefs);
+    attach(library, prefs, nav);
 }
 
 void ShellController::componentComplete()
@@ -43,88 +45,81 @@ void ShellController::componentComplete()
     if (_library)
         return;
     if (Services *services = servicesOf(this))
-        attach(*services->library(), *services->prefs());
+        attach(*services->library(), *services->prefs(), services->nav());
     else
         qWarning() << "Mivora: the shell has no services";
 }
 
-void ShellController::attach(Library &library, Prefs &prefs)
+void ShellController::attach(Library &library, Prefs &prefs, Nav *nav)
 {
     _library = &library;
     _prefs = &prefs;
-    _language = L10n::code();
-    connect(&prefs, &Prefs::prefsChanged, this, [this] {
-        if (_language != L10n::code()) {
-            _language = L10n::code();
-            Q_EMIT addBarChanged();
-        }
-    });
+    _nav = nav;
+    // The bar's texts are translated.
+    connect(&prefs, &Prefs::languageChanged, this, &ShellController::addBarChanged);
 }
 
-ShellController::BarState ShellController::barState() const
+ShellController::BarState ShellController::addBarState() const
 {
     if (_pendingLink)
-        return BarState::clipboard;
+        return BarState::Clipboard;
     if (_update)
-        return BarState::update;
-    return BarState::plain;
+        return BarState::Update;
+    return BarState::Plain;
 }
 
 namespace {
 // What the add bar shows in each state; titles and subtitles are translation keys.
 struct BarLook {
-    const char16_t *state;
     const char16_t *title;
     const char16_t *subtitle;
     const char16_t *icon;
 };
 const BarLook &lookOf(ShellController::BarState state)
 {
-    static const BarLook clipboard{u"clipboard", u"Ссылка в буфере", u"Нажмите, чтобы сохранить",
+    static const BarLook clipboard{QT_TRANSLATE_NOOP("Mivora", u"Ссылка в буфере"),
+                                   QT_TRANSLATE_NOOP("Mivora", u"Нажмите, чтобы сохранить"),
                                    u"link"};
-    static const BarLook update{u"update", u"Доступна версия {v}", u"Нажмите, чтобы скачать",
+    static const BarLook update{QT_TRANSLATE_NOOP("Mivora", u"Доступна версия {v}"),
+                                QT_TRANSLATE_NOOP("Mivora", u"Нажмите, чтобы скачать"),
                                 u"arrow.down.circle"};
-    static const BarLook plain{u"plain", u"Добавить видео", u"По ссылке или через «Поделиться»",
+    static const BarLook plain{QT_TRANSLATE_NOOP("Mivora", u"Добавить видео"),
+                               QT_TRANSLATE_NOOP("Mivora", u"По ссылке или через «Поделиться»"),
                                u"tray.fill"};
     switch (state) {
-    case ShellController::BarState::clipboard:
+    case ShellController::BarState::Clipboard:
         return clipboard;
-    case ShellController::BarState::update:
+    case ShellController::BarState::Update:
         return update;
-    case ShellController::BarState::plain:
+    case ShellController::BarState::Plain:
         break;
     }
     return plain;
 }
 } // namespace
 
-QString ShellController::addBarState() const
-{
-    return QString::fromUtf16(lookOf(barState()).state);
-}
-
 QString ShellController::addBarTitle() const
 {
-    const QString key = QString::fromUtf16(lookOf(barState()).title);
-    return _update && barState() == BarState::update
+    const QString key = QString::fromUtf16(lookOf(addBarState()).title);
+    return _update && addBarState() == BarState::Update
                ? L10n::trf(key, {{QStringLiteral("v"), _update->version}})
                : L10n::tr(key);
 }
 
 QString ShellController::addBarSubtitle() const
 {
-    return L10n::tr(QString::fromUtf16(lookOf(barState()).subtitle));
+    return L10n::tr(QString::fromUtf16(lookOf(addBarState()).subtitle));
 }
 
 QString ShellController::addBarIcon() const
 {
-    return QString::fromUtf16(lookOf(barState()).icon);
+    return QString::fromUtf16(lookOf(addBarState()).icon);
 }
 
 QString ShellController::addBarActionIcon() const
 {
-    return barState() == BarState::clipboard ? QStringLiteral("arrow.down")
-                                             : QStringLiteral("plus");
+    return addBarState() == BarState::Clipboard ? QStringLiteral("arrow.down")
+                                                : QStringLiteral("plus");
 }
 
 void ShellController::start()
@@ -198,10 +193,10 @@ void ShellController::setPendingLink(std::optional<QString> link)
 {
     if (link == _pendingLink)
         return;
-    const BarState before = barState();
+    const BarState before = addBarState();
     _pendingLink = std::move(link);
     Q_EMIT pendingLinkChanged();
-    if (barState() != before)
+    if (addBarState() != before)
         Q_EMIT addBarChanged();
 }
 
@@ -265,10 +260,37 @@ void ShellController::importText(const QString &text)
 
 void ShellController::activateAddBar()
 {
-    if (barState() == BarState::update)
+    if (addBarState() == BarState::Update)
         launchUpdate();
     else
         add();
+}
+
+void ShellController::trigger(Shortcuts::Action action, bool focusInTextField)
+{
+    switch (action) {
+    case Shortcuts::Action::Add:
+        add();
+        return;
+    case Shortcuts::Action::Paste:
+        pasteShortcut(focusInTextField);
+        return;
+    case Shortcuts::Action::Settings:
+        Q_EMIT settingsRequested();
+        return;
+    case Shortcuts::Action::Search:
+        if (_nav)
+            _nav->go(AppTab::Search);
+        return;
+    case Shortcuts::Action::Library:
+        if (_nav)
+            _nav->go(AppTab::Library);
+        return;
+    case Shortcuts::Action::Folders:
+        if (_nav)
+            _nav->go(AppTab::Folders);
+        return;
+    }
 }
 
 void ShellController::launchUpdate()

@@ -2,6 +2,7 @@
 
 #include "nearby/nearby.h"
 #include "services/updates.h"
+#include "ui/shortcuts.h"
 
 #include <QList>
 #include <QObject>
@@ -14,6 +15,7 @@
 
 class IncomingShares;
 class Library;
+class Nav;
 class Prefs;
 struct Incoming;
 
@@ -29,8 +31,7 @@ class ShellController : public QObject, public QQmlParserStatus {
     // Empty when there is no update (or the manifest names no version: see hasUpdate).
     Q_PROPERTY(QString updateVersion READ updateVersion NOTIFY updateChanged)
     Q_PROPERTY(bool hasUpdate READ hasUpdate NOTIFY updateChanged)
-    // "clipboard", "update" or "plain".
-    Q_PROPERTY(QString addBarState READ addBarState NOTIFY addBarChanged)
+    Q_PROPERTY(BarState addBarState READ addBarState NOTIFY addBarChanged)
     Q_PROPERTY(QString addBarTitle READ addBarTitle NOTIFY addBarChanged)
     Q_PROPERTY(QString addBarSubtitle READ addBarSubtitle NOTIFY addBarChanged)
     Q_PROPERTY(QString addBarIcon READ addBarIcon NOTIFY addBarChanged)
@@ -38,17 +39,21 @@ class ShellController : public QObject, public QQmlParserStatus {
 
 public:
     enum class PasteAction { none, add, import };
+    // What the add bar offers, in order of precedence; QML reads ShellController.Clipboard …
+    enum class BarState { Clipboard, Update, Plain };
+    Q_ENUM(BarState)
 
     // From QML: the services are taken from the engine's Services when the component is
     // complete.
     explicit ShellController(QObject *parent = nullptr);
-    ShellController(Library &library, Prefs &prefs, QObject *parent = nullptr);
+    // Without a navigation the shortcuts that switch sections do nothing (tests).
+    ShellController(Library &library, Prefs &prefs, Nav *nav = nullptr, QObject *parent = nullptr);
 
     QString pendingLink() const { return _pendingLink.value_or(QString()); }
     QString updateVersion() const { return _update ? _update->version : QString(); }
     bool hasUpdate() const { return _update.has_value(); }
     const std::optional<AppUpdate> &update() const { return _update; }
-    QString addBarState() const;
+    BarState addBarState() const;
     QString addBarTitle() const;
     QString addBarSubtitle() const;
     QString addBarIcon() const;
@@ -69,6 +74,8 @@ public:
     Q_INVOKABLE void launchUpdate();
     // A tap on the add bar: the update in the update state, otherwise the add action.
     Q_INVOKABLE void activateAddBar();
+    // A keyboard shortcut; the paste shortcut leaves a focused text field to paste by itself.
+    Q_INVOKABLE void trigger(Shortcuts::Action action, bool focusInTextField = false);
     void setUpdate(std::optional<AppUpdate> update);
 
     // The clipboard's link when it is new: neither the last one taken from the add bar nor
@@ -86,25 +93,21 @@ Q_SIGNALS:
     void addBarChanged();
     // Open the add sheet with this text (empty: without text).
     void addRequested(const QString &text);
+    void settingsRequested();
     void noticeRequested(const QString &text, const QString &icon);
     void offerArrived(const QString &senderName);
 
-public:
-    // In order of precedence.
-    enum class BarState { clipboard, update, plain };
-
 private:
-    BarState barState() const;
-    void attach(Library &library, Prefs &prefs);
+    void attach(Library &library, Prefs &prefs, Nav *nav);
     void setPendingLink(std::optional<QString> link);
     void receive(const Incoming &item);
     void receiveOffer(const IncomingTransfer &offer);
 
     QPointer<Library> _library;
     QPointer<Prefs> _prefs;
+    QPointer<Nav> _nav;
     std::optional<QString> _pendingLink;
     std::optional<AppUpdate> _update;
     QList<IncomingTransfer> _pendingOffers;
-    QString _language;
     bool _started = false;
 };

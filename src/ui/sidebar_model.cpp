@@ -12,8 +12,6 @@
 #include <QQmlEngine>
 
 namespace {
-const QString entryKind = QStringLiteral("entry");
-const QString sectionKind = QStringLiteral("section");
 const QString sound = QStringLiteral("sound");
 const QString categoryPrefix = QStringLiteral("category:");
 const QString folderPrefix = QStringLiteral("folder:");
@@ -93,7 +91,7 @@ QVariant SidebarModel::data(const QModelIndex &index, int role) const
     const Row &row = _rows[size_t(index.row())];
     switch (role) {
     case KindRole:
-        return row.kind;
+        return int(row.kind);
     case TitleRole:
     case Qt::DisplayRole:
         return row.title;
@@ -126,23 +124,23 @@ std::vector<SidebarModel::Row> SidebarModel::build() const
         return rows;
     const Library &library = *_library;
     const Nav &nav = *_nav;
-    const bool onLibrary = nav.tab() == AppTab::library;
+    const bool onLibrary = nav.tab() == AppTab::Library;
 
     auto entry = [&](const QString &title, const QString &icon, int count, bool highlighted,
                      const QString &key) {
-        rows.push_back({entryKind, title, icon, count, highlighted, key});
+        rows.push_back({RowKind::Entry, title, icon, count, highlighted, key});
     };
-    auto section = [&](const char *title, const QString &key) {
-        rows.push_back({sectionKind, L10n::tr(QString::fromUtf8(title)), {}, -1, false, key});
+    auto section = [&](const QString &title, const QString &key) {
+        rows.push_back({RowKind::Section, title, {}, -1, false, key});
     };
 
     entry(L10n::tr(QStringLiteral("Библиотека")), QStringLiteral("tray.fill"), library.count(),
           onLibrary && nav.category().isEmpty() && nav.folderId().isEmpty(),
           QStringLiteral("library"));
     entry(L10n::tr(QStringLiteral("Папки")), QStringLiteral("folder.fill"), -1,
-          nav.tab() == AppTab::folders, QStringLiteral("folders"));
+          nav.tab() == AppTab::Folders, QStringLiteral("folders"));
     entry(L10n::tr(QStringLiteral("Поиск")), QStringLiteral("magnifyingglass"), -1,
-          nav.tab() == AppTab::search, QStringLiteral("search"));
+          nav.tab() == AppTab::Search, QStringLiteral("search"));
 
     QHash<QString, int> countOf;
     for (const auto &[key, n] : _categoryCounts)
@@ -150,7 +148,7 @@ std::vector<SidebarModel::Row> SidebarModel::build() const
     const int soundCount = countOf.value(sound);
 
     // The music entry is always there; only its count waits for music items.
-    section("Медиатека", QStringLiteral("section:media"));
+    section(L10n::tr(QStringLiteral("Медиатека")), QStringLiteral("section:media"));
     entry(L10n::tr(QStringLiteral("Музыка")), QStringLiteral("music.note"),
           soundCount > 0 ? soundCount : -1, onLibrary && nav.category() == sound,
           QStringLiteral("music"));
@@ -165,7 +163,7 @@ std::vector<SidebarModel::Row> SidebarModel::build() const
         if (!info)
             continue;
         if (!categoriesLabelled) {
-            section("Категории", QStringLiteral("section:categories"));
+            section(L10n::tr(QStringLiteral("Категории")), QStringLiteral("section:categories"));
             categoriesLabelled = true;
         }
         entry(info->title, info->icon, countOf.value(key), onLibrary && nav.category() == key,
@@ -174,7 +172,7 @@ std::vector<SidebarModel::Row> SidebarModel::build() const
 
     const auto &folders = library.folders();
     if (!folders.empty()) {
-        section("Мои папки", QStringLiteral("section:folders"));
+        section(L10n::tr(QStringLiteral("Мои папки")), QStringLiteral("section:folders"));
         for (const auto &folder : folders)
             entry(folder->name, folder->symbol, _folderCounts.value(folder->id),
                   onLibrary && nav.folderId() == folder->id, folderPrefix + folder->id);
@@ -248,9 +246,9 @@ void SidebarModel::activate(int row)
     if (key == u"library")
         nav.filter();
     else if (key == u"folders")
-        nav.go(AppTab::folders);
+        nav.go(AppTab::Folders);
     else if (key == u"search")
-        nav.go(AppTab::search);
+        nav.go(AppTab::Search);
     else if (key == u"music")
         nav.filter(sound);
     else if (key == u"favorites")

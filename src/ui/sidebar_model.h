@@ -34,6 +34,10 @@ public:
     };
     Q_ENUM(Role)
 
+    // What a row is; QML reads it as SidebarModel.Entry or SidebarModel.Section.
+    enum class RowKind { Entry, Section };
+    Q_ENUM(RowKind)
+
     // From QML: the services are taken from the engine's Services when the component is
     // complete.
     explicit SidebarModel(QObject *parent = nullptr);
@@ -50,7 +54,7 @@ public:
     void componentComplete() override;
 
     struct Row {
-        QString kind; // "entry" or "section"
+        RowKind kind = RowKind::Entry;
         QString title;
         QString icon;
         int count = -1; // -1: the row shows no count

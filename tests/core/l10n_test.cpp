@@ -2,7 +2,9 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
+#include <QMap>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTranslator>
@@ -15,326 +17,108 @@
 
 namespace {
 
-// Every text the screens translate, in table order.
-const char16_t *const tableKeys[] = {
-    u"Ссылка скопирована",
-    u"Файл Mivora сохранён",
-    u"Удалить видео?",
-    u"Удалить {n}?",
-    u"Ссылка, заметка и теги будут удалены из Mivora.",
-    u"Удалить",
-    u"Удалено",
-    u"Удалено: {n}",
-    u"Название",
-    u"Открыть",
-    u"Убрать из избранного",
-    u"В избранное",
-    u"Не просмотрено",
-    u"Просмотрено",
-    u"Категория…",
-    u"В папку…",
-    u"Скопировать ссылку",
-    u"Поделиться",
-    u"Отправить на устройство",
-    u"Отправить в Mivora",
-    u"Переименовать",
-    u"Выбрать",
-    u"Категория",
-    u"Готово",
-    u"Новая категория",
-    u"Например, Свадьбы",
-    u"Папки",
-    u"Папок пока нет. Создайте первую — например, «Переходы» или «Референсы».",
-    u"Новая папка",
-    u"Доступна версия {v}",
-    u"Нажмите, чтобы скачать",
-    u"Ссылка в буфере",
-    u"Нажмите, чтобы сохранить",
-    u"Добавить видео",
-    u"По ссылке или через «Поделиться»",
-    u"Библиотека",
-    u"Поиск",
-    u"Медиатека",
-    u"Музыка",
-    u"Избранное",
-    u"Категории",
-    u"Мои папки",
-    u"Настройки",
-    u"Видео, музыка и файлы — по полкам",
-    u"Сохраняйте откуда угодно",
-    u"YouTube, Instagram, TikTok, VK, Rutube и любые сайты — с превью и описанием.",
-    u"Раскладывает сам",
-    u"Смотрит на название, описание и теги и выбирает категорию.",
-    u"Музыка и тайм-коды",
-    u"Музыка играет подряд, а «склейка на 0:42» в заметке открывает нужный момент.",
-    u"Начать",
-    u"Назад",
-    u"Оформление",
-    u"Тема",
-    u"Авто",
-    u"Светлая",
-    u"Тёмная",
-    u"Язык",
-    u"Автосортировка",
-    u"Mivora сам определяет, что сохранено, и раскладывает по категориям. Всё происходит на "
-    u"устройстве, ничего никуда не отправляется.",
-    u"Раскладывать само",
-    u"Разложить заново",
-    u"Всё, что вы не раскладывали вручную",
-    u"Mivora раскладывает заново",
-    u"Рядом",
-    u"Передавайте ссылки и файлы между устройствами в одной Wi-Fi — iPhone, iPad, Mac, Android и "
-    u"Windows. Без интернета и без проводов; на другом устройстве нужно нажать «Принять».",
-    u"Отправить файлы на устройство",
-    u"Принимать с других устройств",
-    u"Имя этого устройства",
-    u"Копия совместима с Mivora на iPhone, iPad и Mac: перенесите файл — и всё появится там.",
-    u"Сохранить копию",
-    u"Копия сохранена",
-    u"Загрузить из копии",
-    u"Статистика",
-    u"О приложении",
-    u"Сборка",
-    u"Установлена последняя версия",
-    u"Сайт",
-    u"всего",
-    u"за неделю",
-    u"просмотрено",
-    u"Откуда",
-    u"Здесь будут ваши видео",
-    u"Вставьте ссылку на YouTube, Instagram, TikTok или любой сайт — Mivora сам подтянет превью, "
-    u"название и разложит по полочкам.",
-    u"Импорт из файла",
-    u"Ничего не найдено",
-    u"В этой подборке пока пусто. Выберите «Все» или другой фильтр.",
-    u"Показать всё",
-    u"Ещё",
-    u"Фильтр",
-    u"Сетка",
-    u"Список",
-    u"Сначала новые",
-    u"Сначала старые",
-    u"По названию",
-    u"Сначала длинные",
-    u"Порядок категорий",
-    u"Выберите видео",
-    u"Выбрано: {n}",
-    u"Выбрать все",
-    u"Действия",
-    u"Скопировать ссылки",
-    u"Открепить",
-    u"Закрепить первой",
-    u"Скрыть из ряда",
-    u"Все",
-    u"Закрепить",
-    u"Показать",
-    u"Скрыть",
-    u"Закреплённые идут первыми — перетащите, чтобы поменять порядок.",
-    u"Остальные — по количеству",
-    u"Не удалось загрузить",
-    u"Отправлено на «{name}»",
-    u"Файлов: {n}",
-    u"Выберите файлы и устройство",
-    u"Добавить файлы",
-    u"Передача выключена — включите её в Настройках Mivora.",
-    u"Откройте Mivora на другом устройстве в той же Wi-Fi — iPhone, iPad, Mac, Android или "
-    u"Windows. Оно появится здесь само.",
-    u"Ждём ответа там…",
-    u"Доставлено",
-    u"Там отказались",
-    u"Отменено",
-    u"Не получилось — Mivora там открыт?",
-    u"Там старая версия Mivora: уйдут только ссылки",
-    u"«{name}» хочет передать {videos}",
-    u"и ещё {n}",
-    u"Принять",
-    u"Не нужно",
-    u"Принимаю от «{name}»",
-    u"Часть файлов не дошла",
-    u"Файлы в папке «Загрузки/Mivora»",
-    u"Отменить",
-    u"Название, автор, заметка, #тег",
-    u"По словам ничего не нашлось",
-    u"Найдено: {n}",
-    u"ИИ не нашёл ничего подходящего",
-    u"ИИ отдыхает минуту — бесплатный лимит. Попробуйте чуть позже",
-    u"ИИ сейчас недоступен — проверьте интернет или ключ в настройках",
-    u"Искать пока нечего",
-    u"Сохраните первые видео — и здесь можно будет найти что угодно.",
-    u"Недавние",
-    u"Очистить",
-    u"Теги",
-    u"Музыка выключится через {n} мин",
-    u"Свернуть",
-    u"Сейчас играет",
-    u"{i} из {n}",
-    u"Перемешать",
-    u"Повтор",
-    u"Отметить момент",
-    u"Момент {t} добавлен в заметку",
-    u"Ссылка на момент",
-    u"Ссылка на момент скопирована",
-    u"Таймер сна",
-    u"Выключится в {t}",
-    u"Через {n} мин",
-    u"Выключить таймер",
-    u"Далее",
-    u"Закрыть",
-    u"Смотреть",
-    u"Без категории",
-    u"Заметка",
-    u"Например: склейка на 0:42, свет как в 1:24",
-    u"Новый тег",
-    u"например, свет",
-    u"Найти по тегу",
-    u"Удалить тег",
-    u"Тег",
-    u"Предложено",
-    u"Описание",
-    u"Добавлено",
-    u"Опубликовано",
-    u"Длительность",
-    u"Ссылка",
-    u"Слушать",
-    u"В буфере нет ссылки",
-    u"Нет доступа к буферу — вставьте ссылку вручную",
-    u"Уже в Mivora — обновили папки и заметку",
-    u"Сохранено в Mivora",
-    u"Отмена",
-    u"Сохранить",
-    u"Ссылка на видео",
-    u"Вставить",
-    u"Mivora решит сам",
-    u"Папка",
-    u"В папку «{name}»",
-    u"Например: свет в горах на 1:24",
-    u"Уже в Mivora — обновить",
-    u"Сохранить в Mivora",
-    u"Вставьте ссылку на YouTube, Instagram, TikTok, VK, Rutube или любой сайт — Mivora подтянет "
-    u"превью и сам разложит по категориям.",
-    u"Это видео уже в Mivora",
-    u"Создать папку",
-    u"Mivora раскладывает материалы сам и заводит новые категории, если нужно",
-    u"Изменить",
-    u"Удалить папку",
-    u"Удалить «{name}»?",
-    u"Видео останутся в библиотеке.",
-    u"Пока пусто",
-    u"Добавьте видео в эту папку из карточки или при сохранении.",
-    u"Здесь появятся подходящие видео.",
-    u"Значок",
-    u"Собирать сюда сами",
-    u"Новые видео со словами или из категорий ниже попадут в папку сами.",
-    u"Слова через запятую: переход, glitch",
-    u"Монтаж",
-    u"Переходы",
-    u"Цветокоррекция",
-    u"Моушн и VFX",
-    u"Съёмка и свет",
-    u"Обучение",
-    u"Кино и анимация",
-    u"Клипы",
-    u"Реклама",
-    u"Вдохновение",
-    u"Юмор",
-    u"Блоги и интервью",
-    u"Путешествия и природа",
-    u"Еда",
-    u"Мода и красота",
-    u"Спорт",
-    u"ИИ и нейросети",
-    u"Технологии",
-    u"Игры",
-    u"Животные",
-    u"Документы",
-    u"Скриншоты",
-    u"Разное",
-    u"{h} ч {m} мин",
-    u"{h} ч",
-    u"{m} мин",
-    u"{s} с",
-    u"только что",
-    u"{n} мин назад",
-    u"{n} ч назад",
-    u"вчера",
-    u"день",
-    u"дня",
-    u"дней",
-    u"назад",
-    u"минуту",
-    u"минуты",
-    u"минут",
-    u"час",
-    u"часа",
-    u"часов",
-    u"видео",
-    u"материал",
-    u"материала",
-    u"материалов",
-    u"ссылка",
-    u"ссылки",
-    u"ссылок",
-    u"папка",
-    u"папки",
-    u"папок",
-    u"VK Видео",
-    u"Дзен",
-    u"Открыть в браузере",
-    u"Открыть в {app}",
-    u"В файле нет видео",
-    u"Новых видео нет, дополнено {n}",
-    u"Новых видео нет — всё уже в Mivora",
-    u"Добавлено {videos}, пропущено {n}",
-    u"Добавлено {videos}",
-    u"Это не резервная копия Mivora",
-    u"Копия сделана в более новой версии Mivora — обновите приложение",
-    u"Видео из {app}",
-    // Not among the tables' original keys: a backup holding a value of the wrong type.
-    u"В копии неверное значение «{key}» — импорт остановлен",
-};
+const QString sourceDir = QStringLiteral(MIVORA_FIXTURES "/../../src");
+const QString tableDir = QStringLiteral(MIVORA_FIXTURES "/../../translations/");
 
-const char16_t *const sizeUnits[] = {u"Б", u"КБ", u"МБ", u"ГБ", u"ТБ"};
-
-QStringList expectedKeys()
+// The C++ string literals that follow `from` in `text`, joined as the compiler joins
+// adjacent literals; empty when no literal follows.
+QString literalAt(const QString &text, qsizetype from)
 {
-    QStringList keys;
-    for (const char16_t *key : tableKeys)
-        keys << QString::fromUtf16(key);
-    for (const char16_t *unit : sizeUnits)
-        keys << QString::fromUtf16(unit);
-    return keys;
+    static const QRegularExpression literal(QStringLiteral(R"re(\G\s*u?"((?:[^"\\]|\\.)*)")re"));
+    QString joined;
+    for (auto m = literal.match(text, from); m.hasMatch(); m = literal.match(text, from)) {
+        QString part = m.captured(1);
+        part.replace(QStringLiteral("\\\""), QStringLiteral("\""));
+        part.replace(QStringLiteral("\\n"), QStringLiteral("\n"));
+        joined += part;
+        from = m.capturedEnd();
+    }
+    return joined;
 }
 
-// The sources of a .ts file in file order, with an empty entry for any message that is
-// not a finished translation in the one context "Mivora".
-QStringList tsSources(const QString &path)
+// Every text the program looks up, by where it was found: qsTranslate("Mivora", "…") in the
+// QML files; L10n::tr/trf or a file's own tr helper on a literal, and QT_TRANSLATE_NOOP marks
+// on table entries, in the C++ files.
+QMap<QString, QString> sourceTexts()
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {QStringLiteral("<cannot open %1>").arg(path)};
-    QXmlStreamReader xml(&file);
+    static const QRegularExpression qml(QStringLiteral(R"re(qsTranslate\(\s*"Mivora"\s*,)re"));
+    // Any QML lookup; each must be one of the above, or the tables would not hold it.
+    static const QRegularExpression anyQml(QStringLiteral(R"re(\bqsTr(?:anslate|Id)?\()re"));
+    static const QRegularExpression cpp(QStringLiteral(
+        R"re((?<![\w:])(?:L10n::)?trf?\(\s*QStringLiteral\(|QT_TRANSLATE_NOOP\(\s*"Mivora"\s*,)re"));
+    QMap<QString, QString> texts;
+    const auto scan = [&](const QStringList &filters, const QRegularExpression &opening) {
+        QDirIterator it(sourceDir, filters, QDir::Files, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            QFile file(it.next());
+            if (!file.open(QIODevice::ReadOnly)) {
+                texts.insert(QStringLiteral("<cannot open %1>").arg(file.fileName()), {});
+                continue;
+            }
+            const QString text = QString::fromUtf8(file.readAll());
+            for (auto m = opening.globalMatch(text); m.hasNext();) {
+                const QRegularExpressionMatch match = m.next();
+                const QString key = literalAt(text, match.capturedEnd());
+                // A lookup of something other than a literal is checked where its table is.
+                if (!key.isEmpty())
+                    texts.insert(key, QDir(sourceDir).relativeFilePath(file.fileName()));
+            }
+            if (filters.contains(QStringLiteral("*.qml")) &&
+                text.count(anyQml) != text.count(opening))
+                texts.insert(QStringLiteral("<a lookup outside the context Mivora>"),
+                             QDir(sourceDir).relativeFilePath(file.fileName()));
+        }
+    };
+    scan({QStringLiteral("*.qml")}, qml);
+    scan({QStringLiteral("*.cpp"), QStringLiteral("*.h")}, cpp);
+    return texts;
+}
+
+struct TsTable {
+    // Every message's source in file order, with an empty entry for any message that is not
+    // in the one context "Mivora".
     QStringList sources;
+    // The finished, non-empty translations by source.
+    QHash<QString, QString> translations;
+};
+
+TsTable readTs(const QString &path)
+{
+    TsTable table;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        table.sources << QStringLiteral("<cannot open %1>").arg(path);
+        return table;
+    }
+    QXmlStreamReader xml(&file);
     QString context;
     QString source;
+    QString translation;
     bool finished = true;
     while (!xml.atEnd()) {
         xml.readNext();
         if (xml.isStartElement()) {
-            if (xml.name() == u"name")
+            if (xml.name() == u"name") {
                 context = xml.readElementText();
-            else if (xml.name() == u"source")
+            } else if (xml.name() == u"source") {
                 source = xml.readElementText();
-            else if (xml.name() == u"translation")
+            } else if (xml.name() == u"translation") {
                 finished = !xml.attributes().hasAttribute(QStringLiteral("type"));
-            else if (xml.name() == u"message")
+                translation = xml.readElementText();
+            } else if (xml.name() == u"message") {
                 finished = true;
+                translation.clear();
+            }
         } else if (xml.isEndElement() && xml.name() == u"message") {
-            sources << (context == u"Mivora" && finished ? source : QString());
+            const bool ours = context == u"Mivora";
+            table.sources << (ours ? source : QString());
+            if (ours && finished && !translation.isEmpty())
+                table.translations.insert(source, translation);
         }
     }
     if (xml.hasError())
-        sources << QStringLiteral("<xml error: %1>").arg(xml.errorString());
-    return sources;
+        table.sources << QStringLiteral("<xml error: %1>").arg(xml.errorString());
+    return table;
 }
 
 QSet<QString> placeholders(const QString &text)
@@ -523,24 +307,51 @@ TEST_F(L10nTest, FillsPlaceholdersOnce)
               QStringLiteral("«{videos}» хочет передать 2 материала"));
 }
 
-TEST(L10nTables, HoldExactlyTheKeysInOrder)
+TEST(L10nTables, TranslateEveryTextTheSourcesUse)
 {
-    const QStringList keys = expectedKeys();
-    ASSERT_EQ(keys.size(), 267 + 1 + 5);
-    const QString dir = QStringLiteral(MIVORA_FIXTURES "/../../translations/");
+    const QMap<QString, QString> texts = sourceTexts();
+    // One text of each kind of lookup, so a scan that stops finding one kind fails here.
+    for (const char16_t *known : {u"Добавить видео",  // qsTranslate in QML
+                                  u"Библиотека",      // L10n::tr in the sidebar
+                                  u"Открыть в {app}", // L10n::trf
+                                  u"материалов",      // a file's own tr helper
+                                  u"КБ",              // QT_TRANSLATE_NOOP in a table
+                                  u"Это не резервная копия Mivora"}) {
+        const QString key = QString::fromUtf16(known);
+        EXPECT_TRUE(texts.contains(key)) << key.toStdString();
+    }
+    EXPECT_GT(texts.size(), 60);
+
     for (const QString &language : {QStringLiteral("en"), QStringLiteral("uk")}) {
         SCOPED_TRACE(language.toStdString());
-        EXPECT_EQ(tsSources(dir + "mivora_" + language + ".ts"), keys);
+        const TsTable table = readTs(tableDir + "mivora_" + language + ".ts");
+        QStringList missing;
+        for (auto it = texts.begin(); it != texts.end(); ++it)
+            if (!table.translations.contains(it.key()))
+                missing << it.value() + QStringLiteral(": ") + it.key();
+        EXPECT_TRUE(missing.isEmpty()) << missing.join(u'\n').toStdString();
     }
+}
+
+TEST(L10nTables, HoldTheSameKeysInTheSameOrder)
+{
+    const TsTable english = readTs(tableDir + "mivora_en.ts");
+    const TsTable ukrainian = readTs(tableDir + "mivora_uk.ts");
+    EXPECT_FALSE(english.sources.contains(QString()));
+    EXPECT_EQ(english.sources, ukrainian.sources);
+    EXPECT_EQ(english.sources.size(), english.translations.size());
+    EXPECT_EQ(ukrainian.sources.size(), ukrainian.translations.size());
 }
 
 TEST(L10nTables, TranslateEveryKeyKeepingPlaceholders)
 {
+    const QStringList keys = readTs(tableDir + "mivora_en.ts").sources;
+    ASSERT_GT(keys.size(), 200);
     for (const QString &language : {QStringLiteral("en"), QStringLiteral("uk")}) {
         SCOPED_TRACE(language.toStdString());
         QTranslator table;
         ASSERT_TRUE(table.load(":/i18n/mivora_" + language + ".qm"));
-        for (const QString &key : expectedKeys()) {
+        for (const QString &key : keys) {
             const QString text = table.translate("Mivora", key.toUtf8().constData());
             SCOPED_TRACE(key.toStdString());
             ASSERT_FALSE(text.isEmpty());

@@ -43,10 +43,12 @@ TEST(LibraryFile, MissingFileLoadsEmptyAndFirstChangeCreatesIt)
     EXPECT_FALSE(QFile::exists(file)); // loading never saves
 
     QSignalSpy saved(&lib, &Library::saved);
+    lib.setSaveDelay(20);
     lib.add(QUrl(QStringLiteral("https://example.com/a")));
     ASSERT_TRUE(saved.wait(3000));
     const QByteArray text = readFile(file);
-    EXPECT_TRUE(text.startsWith(R"({"app":"Mivora","version":1,"folders":[],"videos":[{"id":")")) << text.constData();
+    EXPECT_TRUE(text.startsWith(R"({"app":"Mivora","version":1,"folders":[],"videos":[{"id":")"))
+        << text.constData();
 }
 
 TEST(LibraryFile, RoundTripSortsNewestFirstAndFoldersByIndex)
@@ -95,7 +97,8 @@ TEST(LibraryFile, UnreadableFileIsKeptBeforeItIsReplaced)
         EXPECT_TRUE(lib.loaded()) << c.name;
         EXPECT_FALSE(lib.loadError().isEmpty()) << c.name;
         EXPECT_EQ(lib.count(), c.items) << c.name;
-        const QStringList kept = QDir(dir.path()).entryList({QStringLiteral("mivora-library.unreadable-*.json")});
+        const QStringList kept =
+            QDir(dir.path()).entryList({QStringLiteral("mivora-library.unreadable-*.json")});
         ASSERT_EQ(kept.size(), 1) << c.name;
         EXPECT_EQ(readFile(dir.filePath(kept.first())), c.text) << c.name;
     }
@@ -105,21 +108,25 @@ TEST(LibraryFile, BurstOfChangesGivesOneWriteAfterTheLast)
 {
     QTemporaryDir dir;
     Library lib(path(dir));
+    EXPECT_EQ(lib.saveDelay(), Library::defaultSaveDelayMs);
+    const int delay = 200;
+    lib.setSaveDelay(delay);
     lib.load();
     QSignalSpy saved(&lib, &Library::saved);
     Video *v = lib.add(QUrl(QStringLiteral("https://example.com/a"))).video;
     QElapsedTimer clock;
     clock.start();
     qint64 lastChange = 0;
+    // Changes far closer together than the delay.
     for (int i = 0; i < 20; ++i) {
         v->note = QString::number(i);
         lib.changed(v);
         lastChange = clock.elapsed();
-        QTest::qWait(15);
+        QTest::qWait(delay / 20);
     }
     ASSERT_TRUE(saved.wait(3000));
-    EXPECT_GE(clock.elapsed() - lastChange, Library::saveDelayMs);
-    QTest::qWait(600);
+    EXPECT_GE(clock.elapsed() - lastChange, delay);
+    EXPECT_FALSE(saved.wait(2 * delay));
     EXPECT_EQ(saved.count(), 1);
     EXPECT_TRUE(readFile(path(dir)).contains(R"("note":"19")"));
     EXPECT_FALSE(QFile::exists(path(dir) + QStringLiteral(".tmp")));
@@ -143,6 +150,7 @@ TEST(LibraryFile, SaveDuringAWriteRunsAfterIt)
 {
     QTemporaryDir dir;
     Library lib(path(dir));
+    lib.setSaveDelay(20);
     lib.load();
     for (int i = 0; i < 3000; ++i) {
         lib.add(QUrl(QStringLiteral("https://example.com/item/%1").arg(i)), {.select = false});
@@ -153,7 +161,7 @@ TEST(LibraryFile, SaveDuringAWriteRunsAfterIt)
     for (int round = 0; round < 3; ++round) {
         lib.videos().front()->note = QStringLiteral("round %1").arg(round);
         lib.changed(lib.videos().front().get());
-        QTest::qWait(420);
+        QTest::qWait(lib.saveDelay() + 20);
     }
     lib.flush();
     for (const QVariantList &args : saved)
@@ -196,9 +204,10 @@ TEST(LibraryLock, ReadOnlyLibraryNeverWrites)
     QTemporaryDir dir;
     Library lib(path(dir));
     lib.setWritable(false);
+    lib.setSaveDelay(20);
     lib.load();
     lib.add(QUrl(QStringLiteral("https://example.com/a")));
-    QTest::qWait(500);
+    QTest::qWait(3 * lib.saveDelay());
     lib.flush();
     EXPECT_FALSE(QFile::exists(path(dir)));
 }

@@ -216,6 +216,38 @@ Item {
             const want = data.tint.startsWith("#") ? Qt.color(data.tint) : Theme[data.tint]
             compare(g.tintColor, want)
         }
+
+        function test_glassShapeRadius_data() {
+            return [
+                { tag: "capsule", shape: GlassShape.Capsule, width: 120, height: 44, radius: 22 },
+                { tag: "circle", shape: GlassShape.Circle, width: 50, height: 50, radius: 25 },
+                { tag: "rect", shape: GlassShape.Rect, width: 300, height: 200, radius: Theme.rectRadius },
+            ]
+        }
+        function test_glassShapeRadius(data) {
+            const g = createTemporaryObject(glassComponent, root,
+                                            { shape: data.shape, width: data.width, height: data.height })
+            compare(g.radius, data.radius)
+            compare(findNamed(g, "glassTint").radius, data.radius)
+        }
+
+        // The text's own font and line height follow its style; small body text is quieter.
+        function test_textStyle_data() {
+            return [
+                { tag: "display large", style: TextStyle.DisplayLarge, font: Theme.displayLarge, line: 38, color: "ink" },
+                { tag: "body small", style: TextStyle.BodySmall, font: Theme.bodySmall, line: 17, color: "secondary" },
+                { tag: "label small", style: TextStyle.LabelSmall, font: Theme.labelSmall, line: 13, color: "ink" },
+            ]
+        }
+        function test_textStyle(data) {
+            const t = createTemporaryQmlObject("import Mivora; MText { text: \"Mivora\" }", root)
+            t.textStyle = data.style
+            compare(t.font.family, data.font.family)
+            compare(t.font.pixelSize, data.font.pixelSize)
+            compare(t.font.weight, data.font.weight)
+            compare(t.lineHeight, data.line)
+            compare(t.color, Theme[data.color])
+        }
     }
 
     TestCase {

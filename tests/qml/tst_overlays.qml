@@ -132,9 +132,11 @@ Item {
             const sheet = openSheet(Overlays.askText(screen, "Название", "", "", record))
             screen.destroy()
             wait(0)
+            // The sheet answers in its own handler of `closed`, which runs before the spy's.
+            const closed = createTemporaryQmlObject("import QtTest; SignalSpy { signalName: \"closed\" }", root)
+            closed.target = sheet
             keyClick(Qt.Key_Escape)
-            tryVerify(function() { return !sheet.visible })
-            wait(50)
+            closed.wait()
             compare(calls, 0)
         }
 

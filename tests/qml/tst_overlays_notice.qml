@@ -43,7 +43,7 @@ Item {
             compare(banner().text, "Первое")
             // Let the first one start leaving, then replace it mid-exit.
             tryCompare(Notice, "leaving", true)
-            wait(100)
+            tryVerify(function() { return banner().opacity < 0.9 })
             Notice.show("Второе")
             verify(Notice.serial !== first)
             compare(banner().text, "Второе")

@@ -84,6 +84,9 @@ public:
         }
         return nullptr;
     }
+    // How many answers have fallen due: written out, or dropped because the client had hung
+    // up by then.
+    int settled() const { return _settled; }
     // Called as each request arrives, before it is answered.
     std::function<void(const Request &)> onRequest;
 
@@ -134,7 +137,8 @@ private:
             out += name + ": " + value + "\r\n";
         out += "\r\n" + reply.body;
         QPointer<QTcpSocket> guard(socket);
-        QTimer::singleShot(reply.delayMs, this, [guard, out] {
+        QTimer::singleShot(reply.delayMs, this, [this, guard, out] {
+            ++_settled;
             if (!guard)
                 return;
             guard->write(out);
@@ -145,4 +149,5 @@ private:
     QTcpServer _server;
     QHash<QByteArray, Reply> _routes;
     QList<Request> _requests;
+    int _settled = 0;
 };

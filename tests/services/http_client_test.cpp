@@ -205,14 +205,16 @@ TEST(HttpClient, DropsTheAnswerWhenTheReceiverIsGone)
                     [&calls](const HttpResponse &) { ++calls; });
     ASSERT_TRUE(QTest::qWaitFor([&server] { return !server.requests().isEmpty(); }, 5000));
     context.reset();
-    QTest::qWait(300);
-    EXPECT_EQ(calls, 0);
 
-    // The same request with a live receiver is answered once.
+    // The same request with a live receiver, sent once the first answer has fallen due, is
+    // answered after it and only once.
+    ASSERT_TRUE(QTest::qWaitFor([&server] { return server.settled() == 1; }, 5000));
     QObject alive;
+    int answers = 0;
     HttpClient::get(request("https://example.com/"), &alive,
-                    [&calls](const HttpResponse &) { ++calls; });
-    ASSERT_TRUE(QTest::qWaitFor([&calls] { return calls > 0; }, 5000));
+                    [&answers](const HttpResponse &) { ++answers; });
+    ASSERT_TRUE(QTest::qWaitFor([&answers] { return answers > 0; }, 5000));
+    EXPECT_EQ(calls, 0);
     QTest::qWait(50);
-    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(answers, 1);
 }

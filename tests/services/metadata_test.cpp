@@ -448,6 +448,13 @@ TEST(Metadata, ResultIsDroppedWhenTheReceiverIsGone)
                            [&calls](const Metadata &) { ++calls; });
     ASSERT_TRUE(QTest::qWaitFor([&server] { return !server.requests().isEmpty(); }, 5000));
     context.reset();
-    QTest::qWait(300);
+    // A request sent once the first answer has fallen due is answered after it: when its
+    // result is in, the first one's has been dropped.
+    ASSERT_TRUE(QTest::qWaitFor([&server] { return server.settled() == 1; }, 5000));
+    QObject alive;
+    bool later = false;
+    MetadataService::fetch(url("https://example.com/slow"), &alive,
+                           [&later](const Metadata &) { later = true; });
+    ASSERT_TRUE(QTest::qWaitFor([&later] { return later; }, 5000));
     EXPECT_EQ(calls, 0);
 }

@@ -245,21 +245,24 @@ TEST_F(SorterTest, ResortAllClassifiesAgainInLibraryOrder)
     Video *older = ready("https://example.com/1", "монтаж");
     Video *newer = ready("https://example.com/2", "путешествие");
     Sorter sorter(*library, *prefs);
+    QDateTime now = QDateTime::fromString(QStringLiteral("2025-04-05T12:00:00Z"), Qt::ISODate);
+    sorter.setClock([&now] { return now; });
     sorter.start();
     ASSERT_TRUE(idle(sorter));
     ASSERT_EQ(older->categoryName, u"editing");
-    const QDateTime first = *older->classifiedAt;
+    EXPECT_EQ(*older->classifiedAt, now);
 
     older->title = QStringLiteral("кошка и собака");
     QStringList processed;
     QObject::connect(&sorter, &Sorter::processed,
                      [&processed](const QString &id) { processed << id; });
-    QTest::qWait(5);
+    now = now.addSecs(60);
     sorter.resortAll();
     ASSERT_TRUE(idle(sorter));
     EXPECT_EQ(processed, QStringList({newer->id, older->id}));
     EXPECT_EQ(older->categoryName, u"animals");
-    EXPECT_GT(*older->classifiedAt, first);
+    EXPECT_EQ(*older->classifiedAt, now);
+    EXPECT_EQ(*newer->classifiedAt, now);
 }
 
 TEST_F(SorterTest, ShortLinkTakesTheAddressItLeadsTo)

@@ -21,7 +21,8 @@ namespace {
 QString textOf(QObject *root, const char *name)
 {
     QObject *o = root->findChild<QObject *>(QString::fromLatin1(name));
-    return o ? o->property("text").toString() : QStringLiteral("<missing %1>").arg(QString::fromLatin1(name));
+    return o ? o->property("text").toString()
+             : QStringLiteral("<missing %1>").arg(QString::fromLatin1(name));
 }
 } // namespace
 
@@ -41,7 +42,8 @@ TEST(AppWindow, OnboardingAndLanguageSwitch)
     // The module lives in the resources under :/Mivora; screens in subfolders import it by name.
     engine.addImportPath(QStringLiteral("qrc:/"));
     Services::install(services.get());
-    QObject::connect(services->prefs.get(), &Prefs::prefsChanged, &engine, [&engine] { engine.retranslate(); });
+    QObject::connect(services->prefs.get(), &Prefs::languageChanged, &engine,
+                     [&engine] { engine.retranslate(); });
     engine.load(QUrl(QStringLiteral("qrc:/Mivora/Main.qml")));
     ASSERT_EQ(engine.rootObjects().size(), 1);
     auto *window = qobject_cast<QQuickWindow *>(engine.rootObjects().first());

@@ -20,7 +20,7 @@ QStringList ids(std::initializer_list<const char *> list)
 TEST(Nav, StartsOnTheWholeLibrary)
 {
     Nav nav;
-    EXPECT_EQ(nav.tabName(), u"library");
+    EXPECT_EQ(nav.tab(), AppTab::Library);
     EXPECT_EQ(nav.smartName(), u"all");
     EXPECT_TRUE(nav.category().isEmpty());
     EXPECT_TRUE(nav.folderId().isEmpty());
@@ -45,15 +45,15 @@ TEST(Nav, EachOperationChangesItsFieldsAndNotifiesOnce)
              EXPECT_EQ(nav.category(), u"editing");
              EXPECT_EQ(nav.smart(), SmartFilter::all);
          }},
-        {"go keeps the filter", [&] { nav.go(QStringLiteral("folders")); },
+        {"go keeps the filter", [&] { nav.go(AppTab::Folders); },
          [&] {
-             EXPECT_EQ(nav.tab(), AppTab::folders);
+             EXPECT_EQ(nav.tab(), AppTab::Folders);
              EXPECT_EQ(nav.category(), u"editing");
          }},
         {"filter by folder replaces the category and shows the library",
          [&] { nav.filter(QString(), QStringLiteral("F1"), QStringLiteral("unwatched")); },
          [&] {
-             EXPECT_EQ(nav.tab(), AppTab::library);
+             EXPECT_EQ(nav.tab(), AppTab::Library);
              EXPECT_TRUE(nav.category().isEmpty());
              EXPECT_EQ(nav.folderId(), u"F1");
              EXPECT_EQ(nav.smartName(), u"unwatched");
@@ -103,14 +103,19 @@ TEST(Nav, EachOperationChangesItsFieldsAndNotifiesOnce)
     }
 }
 
-TEST(Nav, UnknownNamesFromQml)
+// QML passes tabs as numbers and smart filters as names; neither need be valid.
+TEST(Nav, UnknownValuesFromQml)
 {
     Nav nav;
     nav.filter(QStringLiteral("sound"));
     QSignalSpy spy(&nav, &Nav::navChanged);
-    nav.go(QStringLiteral("settings"));
+    for (int tab : {-1, 3}) {
+        nav.go(AppTab(tab));
+        nav.pressTab(AppTab(tab));
+    }
     EXPECT_EQ(spy.count(), 0);
-    EXPECT_EQ(nav.tab(), AppTab::library);
+    EXPECT_EQ(nav.tab(), AppTab::Library);
+    EXPECT_EQ(nav.category(), u"sound");
     nav.filter(QString(), QString(), QStringLiteral("starred"));
     EXPECT_EQ(nav.smart(), SmartFilter::all);
     EXPECT_TRUE(nav.category().isEmpty());
@@ -136,12 +141,9 @@ TEST(Nav, ToggleAll)
 
 TEST(Nav, NamesRoundTrip)
 {
-    for (AppTab t : {AppTab::library, AppTab::folders, AppTab::search})
-        EXPECT_EQ(AppTabs::fromName(AppTabs::name(t)), t);
     for (SmartFilter f :
          {SmartFilter::all, SmartFilter::favorites, SmartFilter::unwatched, SmartFilter::recent})
         EXPECT_EQ(SmartFilters::fromName(SmartFilters::name(f)), f);
-    EXPECT_FALSE(AppTabs::fromName(u"Library"));
     EXPECT_EQ(SmartFilters::title(SmartFilter::unwatched), u"Не просмотрено");
     EXPECT_EQ(SmartFilters::icon(SmartFilter::recent), u"clock");
 }
@@ -194,11 +196,11 @@ TEST(Nav, PressTab)
 {
     Nav nav;
     nav.filter(QStringLiteral("sound"));
-    nav.pressTab(QStringLiteral("folders"));
-    EXPECT_EQ(nav.tabName(), u"folders");
+    nav.pressTab(AppTab::Folders);
+    EXPECT_EQ(nav.tab(), AppTab::Folders);
     EXPECT_EQ(nav.category(), u"sound");
-    nav.pressTab(QStringLiteral("library"));
+    nav.pressTab(AppTab::Library);
     EXPECT_EQ(nav.category(), u"sound");
-    nav.pressTab(QStringLiteral("library"));
+    nav.pressTab(AppTab::Library);
     EXPECT_TRUE(nav.category().isEmpty());
 }

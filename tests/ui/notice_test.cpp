@@ -1,5 +1,6 @@
 #include "ui/notice.h"
 
+#include <QElapsedTimer>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -62,14 +63,17 @@ TEST_F(NoticeTest, SecondNoticeReplacesTheFirstAndOutlivesItsExit)
 
 TEST_F(NoticeTest, ReplacingRestartsTheHideTimer)
 {
-    notice.setHideAfter(300);
+    const int hide = 150;
+    notice.setHideAfter(hide);
     notice.show(QStringLiteral("first"));
-    QTest::qWait(200);
+    QTest::qWait(hide * 2 / 3);
+    QElapsedTimer sinceSecond;
+    sinceSecond.start();
     notice.show(QStringLiteral("second"));
-    // The first one's timer would have fired by now.
-    QTest::qWait(200);
-    EXPECT_FALSE(notice.leaving());
-    EXPECT_TRUE(waitLeaving());
+    // The first one's timer would fire a third of the delay from now; the second's runs in
+    // full (a coarse timer may fire up to 5 % early).
+    ASSERT_TRUE(waitLeaving());
+    EXPECT_GE(sinceSecond.elapsed(), hide * 9 / 10);
 }
 
 TEST_F(NoticeTest, ExitReportBeforeLeavingIsIgnored)

@@ -6,6 +6,7 @@
 #include "services/http_client.h"
 #include "services/incoming_shares.h"
 #include "services/updates.h"
+#include "ui/nav.h"
 #include "ui/shell_controller.h"
 
 #include <QClipboard>
@@ -89,14 +90,14 @@ TEST(ShellController, AddBarStates)
     Env e;
     ShellController shell(e.library, e.prefs);
     QSignalSpy bar(&shell, &ShellController::addBarChanged);
-    EXPECT_EQ(shell.addBarState(), u"plain");
+    EXPECT_EQ(shell.addBarState(), ShellController::BarState::Plain);
     EXPECT_EQ(shell.addBarTitle(), u"Добавить видео");
     EXPECT_EQ(shell.addBarSubtitle(), u"По ссылке или через «Поделиться»");
     EXPECT_EQ(shell.addBarIcon(), u"tray.fill");
     EXPECT_EQ(shell.addBarActionIcon(), u"plus");
 
     shell.setUpdate(update);
-    EXPECT_EQ(shell.addBarState(), u"update");
+    EXPECT_EQ(shell.addBarState(), ShellController::BarState::Update);
     EXPECT_EQ(shell.updateVersion(), u"2.0");
     EXPECT_EQ(shell.addBarTitle(), u"Доступна версия 2.0");
     EXPECT_EQ(shell.addBarSubtitle(), u"Нажмите, чтобы скачать");
@@ -106,14 +107,14 @@ TEST(ShellController, AddBarStates)
     // A clipboard link beats the update; once taken, the update shows again.
     copy(QStringLiteral("https://example.com/clip"));
     shell.checkClipboard();
-    EXPECT_EQ(shell.addBarState(), u"clipboard");
+    EXPECT_EQ(shell.addBarState(), ShellController::BarState::Clipboard);
     EXPECT_EQ(shell.pendingLink(), u"https://example.com/clip");
     EXPECT_EQ(shell.addBarTitle(), u"Ссылка в буфере");
     EXPECT_EQ(shell.addBarSubtitle(), u"Нажмите, чтобы сохранить");
     EXPECT_EQ(shell.addBarIcon(), u"link");
     EXPECT_EQ(shell.addBarActionIcon(), u"arrow.down");
     shell.add();
-    EXPECT_EQ(shell.addBarState(), u"update");
+    EXPECT_EQ(shell.addBarState(), ShellController::BarState::Update);
     EXPECT_EQ(bar.count(), 3);
 
     // The texts follow a language switch.
@@ -122,6 +123,45 @@ TEST(ShellController, AddBarStates)
     EXPECT_EQ(bar.count(), 1);
     EXPECT_EQ(shell.addBarTitle(), u"Version 2.0 is available");
     e.prefs.setLanguage(QStringLiteral("ru"));
+    // Other preferences leave the bar alone.
+    bar.clear();
+    e.prefs.setThemeMode(ThemeMode::dark);
+    e.prefs.setAutoSort(false);
+    EXPECT_EQ(bar.count(), 0);
+}
+
+// Each shortcut of the table runs its one action.
+TEST(ShellController, ShortcutsRunTheirActions)
+{
+    using A = Shortcuts::Action;
+    Env e;
+    Nav nav;
+    ShellController shell(e.library, e.prefs, &nav);
+    QSignalSpy requested(&shell, &ShellController::addRequested);
+    QSignalSpy settings(&shell, &ShellController::settingsRequested);
+    copy(QStringLiteral("https://example.com/pasted"));
+
+    shell.trigger(A::Search);
+    EXPECT_EQ(nav.tab(), AppTab::Search);
+    shell.trigger(A::Folders);
+    EXPECT_EQ(nav.tab(), AppTab::Folders);
+    nav.filter(QStringLiteral("sound"));
+    nav.go(AppTab::Search);
+    shell.trigger(A::Library);
+    EXPECT_EQ(nav.tab(), AppTab::Library);
+    EXPECT_EQ(nav.category(), u"sound"); // a switch, not the tab bar's second tap
+
+    shell.trigger(A::Paste, true); // the text field pastes by itself
+    EXPECT_EQ(requested.count(), 0);
+    shell.trigger(A::Paste);
+    ASSERT_EQ(requested.count(), 1);
+    EXPECT_EQ(requested.at(0).at(0).toString(), u"https://example.com/pasted");
+    shell.trigger(A::Add);
+    ASSERT_EQ(requested.count(), 2);
+    EXPECT_EQ(settings.count(), 0);
+    shell.trigger(A::Settings);
+    EXPECT_EQ(settings.count(), 1);
+    EXPECT_EQ(requested.count(), 2);
 }
 
 TEST(ShellController, LaunchUpdateOpensTheLinkAndDropsTheOffer)
@@ -132,7 +172,7 @@ TEST(ShellController, LaunchUpdateOpensTheLinkAndDropsTheOffer)
     shell.setUpdate(update);
     shell.launchUpdate();
     EXPECT_EQ(browser.opened, QList<QUrl>{QUrl(update.download)});
-    EXPECT_EQ(shell.addBarState(), u"plain");
+    EXPECT_EQ(shell.addBarState(), ShellController::BarState::Plain);
     EXPECT_FALSE(shell.hasUpdate());
 
     // A link that is not a web address is never handed to the system.

@@ -9,8 +9,10 @@
 #include <QQmlApplicationEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QtQuickTest/quicktest.h>
 
 #include <gtest/gtest.h>
 
@@ -75,7 +77,9 @@ protected:
     void resizeTo(int width, int height = 800)
     {
         window->resize(width, height);
-        QTest::qWait(20);
+        ASSERT_TRUE(
+            QTest::qWaitFor([&] { return shell->width() == width && shell->height() == height; }));
+        ASSERT_TRUE(QQuickTest::qWaitForPolish(window));
     }
 
     QTemporaryDir _home;
@@ -94,6 +98,14 @@ TEST_F(ShellTest, LayoutChangesAtNineHundred)
     resizeTo(899);
     EXPECT_FALSE(shown("sidebar"));
     EXPECT_TRUE(shown("tabBar"));
+}
+
+// Section rows are labels, not tappable entries.
+TEST_F(ShellTest, SidebarDrawsSectionsAsLabels)
+{
+    resizeTo(1280);
+    EXPECT_TRUE(shown("sidebar:music"));
+    EXPECT_FALSE(item("sidebar:section:media"));
 }
 
 TEST_F(ShellTest, PaneKeepsItsItemWhileTheWindowIsNarrow)
@@ -115,18 +127,23 @@ TEST_F(ShellTest, KeyboardSwitchesSections)
 {
     struct Case {
         QKeyCombination keys;
-        QString tab;
+        AppTab tab;
+        const char *section;
     };
     const Case cases[] = {
-        {Qt::ControlModifier | Qt::Key_2, QStringLiteral("folders")},
-        {Qt::ControlModifier | Qt::Key_F, QStringLiteral("search")},
-        {Qt::ControlModifier | Qt::Key_1, QStringLiteral("library")},
+        {Qt::ControlModifier | Qt::Key_2, AppTab::Folders, "section:folders"},
+        {Qt::ControlModifier | Qt::Key_F, AppTab::Search, "section:search"},
+        {Qt::ControlModifier | Qt::Key_1, AppTab::Library, "section:library"},
     };
     for (const Case &c : cases) {
         QTest::keyClick(window, c.keys.key(), c.keys.keyboardModifiers());
-        EXPECT_EQ(nav->tabName(), c.tab);
-        EXPECT_TRUE(shown(qPrintable(QStringLiteral("section:") + c.tab)));
+        EXPECT_EQ(nav->tab(), c.tab);
+        EXPECT_TRUE(shown(c.section));
     }
+    QSignalSpy settings(shell->findChild<QObject *>(QStringLiteral("controller")),
+                        SIGNAL(settingsRequested()));
+    QTest::keyClick(window, Qt::Key_Comma, Qt::ControlModifier);
+    EXPECT_EQ(settings.count(), 1);
 }
 
 TEST_F(ShellTest, SecondTapOnTheLibraryTabShowsEverything)
@@ -135,10 +152,10 @@ TEST_F(ShellTest, SecondTapOnTheLibraryTabShowsEverything)
     nav->filter(QStringLiteral("sound"));
     QQuickItem *tab = item("tab:library");
     ASSERT_TRUE(tab);
-    QTest::qWait(50);
+    ASSERT_TRUE(QQuickTest::qWaitForPolish(window));
     const QPointF centre = tab->mapToScene(QPointF(tab->width() / 2, tab->height() / 2));
     QTest::mouseClick(window, Qt::LeftButton, {}, centre.toPoint());
-    EXPECT_EQ(nav->tabName(), u"library");
+    EXPECT_EQ(nav->tab(), AppTab::Library);
     EXPECT_TRUE(nav->category().isEmpty());
 }
 

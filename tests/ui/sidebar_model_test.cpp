@@ -109,8 +109,12 @@ TEST(SidebarModel, RowsOfAnEmptyLibrary)
     SidebarModel model(e.library, e.prefs, e.nav);
     EXPECT_EQ(keys(model),
               list({"library", "folders", "search", "section:media", "music", "favorites"}));
-    EXPECT_EQ(column(model, SidebarModel::KindRole),
-              list({"entry", "entry", "entry", "section", "entry", "entry"}));
+    const auto entry = int(SidebarModel::RowKind::Entry);
+    const auto section = int(SidebarModel::RowKind::Section);
+    QList<int> kinds;
+    for (int r = 0; r < model.rowCount(); ++r)
+        kinds.append(model.data(model.index(r), SidebarModel::KindRole).toInt());
+    EXPECT_EQ(kinds, QList<int>({entry, entry, entry, section, entry, entry}));
     EXPECT_EQ(column(model, SidebarModel::TitleRole),
               list({"Библиотека", "Папки", "Поиск", "Медиатека", "Музыка", "Избранное"}));
     EXPECT_EQ(column(model, SidebarModel::IconRole),
@@ -204,11 +208,11 @@ INSTANTIATE_TEST_SUITE_P(
                       list({"category:editing"})},
         HighlightCase{"Folder", [](Nav &n) { n.filter(QString(), QStringLiteral("F1")); },
                       list({"folder:F1"})},
-        HighlightCase{"FoldersTab", [](Nav &n) { n.go(AppTab::folders); }, list({"folders"})},
+        HighlightCase{"FoldersTab", [](Nav &n) { n.go(AppTab::Folders); }, list({"folders"})},
         HighlightCase{"SearchOverAFilter",
                       [](Nav &n) {
                           n.filter(SmartFilter::favorites);
-                          n.go(AppTab::search);
+                          n.go(AppTab::Search);
                       },
                       list({"search"})}),
     [](const auto &info) { return std::string(info.param.name); });
@@ -228,10 +232,10 @@ TEST(SidebarModel, ActivateRunsTheRowsTap)
     activate("category:editing");
     EXPECT_EQ(e.nav.category(), u"editing");
     activate("folders");
-    EXPECT_EQ(e.nav.tab(), AppTab::folders);
+    EXPECT_EQ(e.nav.tab(), AppTab::Folders);
     EXPECT_EQ(e.nav.category(), u"editing");
     activate("favorites");
-    EXPECT_EQ(e.nav.tab(), AppTab::library);
+    EXPECT_EQ(e.nav.tab(), AppTab::Library);
     EXPECT_EQ(e.nav.smart(), SmartFilter::favorites);
     EXPECT_TRUE(e.nav.category().isEmpty());
     activate("music");
@@ -240,9 +244,9 @@ TEST(SidebarModel, ActivateRunsTheRowsTap)
     activate("folder:F1");
     EXPECT_EQ(e.nav.folderId(), u"F1");
     activate("search");
-    EXPECT_EQ(e.nav.tab(), AppTab::search);
+    EXPECT_EQ(e.nav.tab(), AppTab::Search);
     activate("library");
-    EXPECT_EQ(e.nav.tab(), AppTab::library);
+    EXPECT_EQ(e.nav.tab(), AppTab::Library);
     EXPECT_TRUE(e.nav.folderId().isEmpty());
 
     QSignalSpy spy(&e.nav, &Nav::navChanged);

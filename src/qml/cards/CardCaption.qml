@@ -60,7 +60,7 @@ Item {
                     id: failedText
                     objectName: "failedLine"
                     width: parent.width - caption.metaSize - parent.spacing
-                    textStyle: "bodySmall"
+                    textStyle: TextStyle.BodySmall
                     font.pixelSize: caption.metaSize
                     text: qsTranslate("Mivora", "Не удалось загрузить")
                     elide: Text.ElideRight
@@ -79,7 +79,7 @@ Item {
                 MText {
                     id: authorText
                     objectName: "author"
-                    textStyle: "bodySmall"
+                    textStyle: TextStyle.BodySmall
                     font.pixelSize: caption.metaSize
                     text: caption.meta[0]
                     elide: Text.ElideRight
@@ -93,7 +93,7 @@ Item {
                     id: dateText
                     objectName: "date"
                     x: authorText.visible ? authorText.width : 0
-                    textStyle: "bodySmall"
+                    textStyle: TextStyle.BodySmall
                     font.pixelSize: caption.metaSize
                     text: caption.meta[1]
                     maximumLineCount: 1

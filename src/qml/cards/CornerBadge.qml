@@ -31,7 +31,7 @@ Item {
 
         Glass {
             anchors.fill: parent
-            shape: "circle"
+            shape: GlassShape.Circle
             visible: face.kind === CardRules.Selecting || face.kind === CardRules.Favorite
         }
         Rectangle {

@@ -11,7 +11,7 @@ Glass {
     readonly property real insetX: compact ? 5 : 7
     readonly property real insetY: compact ? 2 : 3.5
 
-    shape: "capsule"
+    shape: GlassShape.Capsule
     implicitWidth: label.implicitWidth + 2 * insetX
     implicitHeight: label.implicitHeight + 2 * insetY
     width: implicitWidth
@@ -23,7 +23,7 @@ Glass {
         id: label
         objectName: "durationText"
         anchors.centerIn: parent
-        textStyle: "labelSmall"
+        textStyle: TextStyle.LabelSmall
         font.pixelSize: badge.compact ? 10 : 11
         text: badge.text
         Accessible.ignored: true

@@ -113,7 +113,7 @@ Pressable {
                 y: card.badgeInset
                 width: card.badgeSize
                 height: card.badgeSize
-                shape: "circle"
+                shape: GlassShape.Circle
                 Text {
                     anchors.centerIn: parent
                     text: MivoraIcons.source(card.source)

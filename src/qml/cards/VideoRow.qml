@@ -97,7 +97,7 @@ Pressable {
         MText {
             objectName: "meta"
             width: parent.width
-            textStyle: "bodySmall"
+            textStyle: TextStyle.BodySmall
             font.pixelSize: row.metaSize
             text: CardRules.rowMeta(row.author, row.shortDate, row.sourceName)
             elide: Text.ElideRight
@@ -108,7 +108,7 @@ Pressable {
             objectName: "summary"
             visible: row.aiSummary !== ""
             width: parent.width
-            textStyle: "bodySmall"
+            textStyle: TextStyle.BodySmall
             font.pixelSize: row.metaSize
             color: Theme.tertiary
             text: row.aiSummary

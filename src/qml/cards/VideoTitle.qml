@@ -7,7 +7,7 @@ MText {
     property string displayTitle
     property bool isWatched: true
 
-    textStyle: "titleSmall"
+    textStyle: TextStyle.TitleSmall
     text: (isWatched ? "" : "\u2022\u2005") + displayTitle
     textFormat: Text.PlainText
     wrapMode: Text.Wrap

@@ -16,7 +16,7 @@ FocusScope {
         id: column
         anchors.left: parent.left
         anchors.right: parent.right
-        anchors.margins: 16
+        anchors.margins: Theme.edgeInset
         spacing: 14
 
         SheetHeader {

@@ -20,13 +20,13 @@ Item {
         anchors.left: parent.left
         anchors.right: parent.right
         anchors.top: parent.top
-        anchors.leftMargin: 24
-        anchors.rightMargin: 24
+        anchors.leftMargin: Theme.textInset
+        anchors.rightMargin: Theme.textInset
         anchors.topMargin: root.topInset
 
         MText {
             width: parent.width
-            textStyle: "titleLarge"
+            textStyle: TextStyle.TitleLarge
             text: root.title
             horizontalAlignment: Text.AlignHCenter
             wrapMode: Text.Wrap
@@ -39,7 +39,7 @@ Item {
         MText {
             visible: root.message.length > 0
             width: parent.width
-            textStyle: "bodyMedium"
+            textStyle: TextStyle.BodyMedium
             color: Theme.secondary
             text: root.message
             horizontalAlignment: Text.AlignHCenter

@@ -9,7 +9,7 @@ import Mivora
 Item {
     id: glass
 
-    property string shape: "capsule" // "capsule", "circle" or "rect"
+    property string shape: GlassShape.Capsule // "capsule", "circle" or "rect"
     property bool blur: false
     property bool emphasised: false
     property bool shadow: false
@@ -19,7 +19,9 @@ Item {
     property Item backdrop: null
     default property alias content: inner.data
 
-    readonly property real radius: shape === "rect" ? Theme.rectRadius : Math.min(width, height) / 2
+    // `==`, not `===`: in Qt 6.4's compiled bindings an int is never strictly equal to an
+    // enum value.
+    readonly property real radius: shape == GlassShape.Rect ? Theme.rectRadius : Math.min(width, height) / 2
     readonly property bool blurring: blur && backdrop !== null && !contains(backdrop, glass)
     readonly property color tintColor: tint !== undefined ? tint
                                        : (emphasised || !blurring ? Theme.glassStrong : Theme.glass)

@@ -7,7 +7,7 @@ Glass {
     default property alias buttons: row.data
     property alias spacing: row.spacing
 
-    shape: "capsule"
+    shape: GlassShape.Capsule
     blur: true
     shadow: true
     height: 44

@@ -29,7 +29,7 @@ Pressable {
         anchors.fill: parent
         radius: height / 2
         color: chip.selected ? Theme.ink : Theme.chip
-        border.width: chip.selected ? 0 : 0.6
+        border.width: chip.selected ? 0 : Theme.hairline
         border.color: Qt.rgba(Theme.fillStrong.r, Theme.fillStrong.g, Theme.fillStrong.b,
                               Theme.fillStrong.a / 2)
         Behavior on color {
@@ -54,7 +54,7 @@ Pressable {
         }
         MText {
             anchors.verticalCenter: parent.verticalCenter
-            textStyle: "labelMedium"
+            textStyle: TextStyle.LabelMedium
             font.pixelSize: 14
             color: chip.foreground
             text: chip.text
@@ -64,7 +64,7 @@ Pressable {
             objectName: "count"
             visible: chip.count >= 0
             anchors.verticalCenter: parent.verticalCenter
-            textStyle: "labelMedium"
+            textStyle: TextStyle.LabelMedium
             font.pixelSize: 14
             font.weight: Font.Medium
             color: chip.foreground

@@ -26,7 +26,7 @@ Pressable {
 
     Glass {
         anchors.fill: parent
-        shape: "circle"
+        shape: GlassShape.Circle
         blur: button.blur
         shadow: button.shadow
         backdrop: button.backdrop

@@ -48,16 +48,16 @@ Popup {
 
 
     enter: Transition {
-        NumberAnimation { property: "opacity"; from: 0; to: 1; duration: 260; easing.type: Easing.OutCubic }
-        NumberAnimation { property: "scale"; from: 0.86; to: 1; duration: 260; easing.type: Easing.BezierSpline; easing.bezierCurve: Theme.emphasisCurve }
+        NumberAnimation { property: "opacity"; from: 0; to: 1; duration: Theme.menuEnterDuration; easing.type: Easing.OutCubic }
+        NumberAnimation { property: "scale"; from: 0.86; to: 1; duration: Theme.menuEnterDuration; easing.type: Easing.BezierSpline; easing.bezierCurve: Theme.emphasisCurve }
     }
     exit: Transition {
-        NumberAnimation { property: "opacity"; to: 0; duration: 160; easing.type: Easing.OutCubic }
-        NumberAnimation { property: "scale"; to: 0.86; duration: 160; easing.type: Easing.BezierSpline; easing.bezierCurve: Theme.emphasisCurve }
+        NumberAnimation { property: "opacity"; to: 0; duration: Theme.exitDuration; easing.type: Easing.OutCubic }
+        NumberAnimation { property: "scale"; to: 0.86; duration: Theme.exitDuration; easing.type: Easing.BezierSpline; easing.bezierCurve: Theme.emphasisCurve }
     }
 
     background: Glass {
-        shape: "rect"
+        shape: GlassShape.Rect
         blur: true
         emphasised: true
         shadow: true

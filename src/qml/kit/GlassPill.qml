@@ -35,7 +35,7 @@ Pressable {
 
     Glass {
         anchors.fill: parent
-        shape: "capsule"
+        shape: GlassShape.Capsule
         blur: pill.blur
         shadow: pill.shadow
         emphasised: pill.emphasised
@@ -58,7 +58,7 @@ Pressable {
             anchors.verticalCenter: parent.verticalCenter
             // Rounding must not cut a label that fits.
             width: implicitWidth <= pill.labelRoom + 0.5 ? implicitWidth : pill.labelRoom
-            textStyle: "labelLarge"
+            textStyle: TextStyle.LabelLarge
             font.pixelSize: Math.max(12, Math.min(16, Math.round(0.38 * pill.height)))
             font.weight: pill.bold ? Font.Bold : Font.DemiBold
             text: pill.text

@@ -42,7 +42,7 @@ Pressable {
         MText {
             anchors.verticalCenter: parent.verticalCenter
             width: Math.min(implicitWidth, button.width - 48 - (button.icon !== "" ? 26 : 0))
-            textStyle: "labelLarge"
+            textStyle: TextStyle.LabelLarge
             font.pixelSize: 16
             color: Theme.paper
             text: button.text

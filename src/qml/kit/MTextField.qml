@@ -35,9 +35,9 @@ TextField {
             running: field.cursorVisible
             loops: Animation.Infinite
             PropertyAction { value: 1 }
-            PauseAnimation { duration: 530 }
+            PauseAnimation { duration: Theme.cursorBlink }
             PropertyAction { value: 0 }
-            PauseAnimation { duration: 530 }
+            PauseAnimation { duration: Theme.cursorBlink }
         }
     }
 }

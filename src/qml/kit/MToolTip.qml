@@ -5,12 +5,12 @@ import Mivora
 // The app's tooltip: label medium in paper on an ink box.
 ToolTip {
     id: tip
-    delay: 600
+    delay: Theme.tooltipDelay
     padding: 8
     leftPadding: 10
     rightPadding: 10
     contentItem: MText {
-        textStyle: "labelMedium"
+        textStyle: TextStyle.LabelMedium
         color: Theme.paper
         text: tip.text
     }

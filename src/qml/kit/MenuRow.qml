@@ -28,7 +28,7 @@ Item {
         anchors.fill: parent
         anchors.leftMargin: 6
         anchors.rightMargin: 6
-        radius: 12
+        radius: Theme.rowRadius
         color: Theme.highlight
     }
 
@@ -37,8 +37,8 @@ Item {
         visible: !row.separator
         anchors.left: parent.left
         anchors.right: parent.right
-        anchors.leftMargin: 6 + 12
-        anchors.rightMargin: 6 + 12
+        anchors.leftMargin: 6 + Theme.rowInset
+        anchors.rightMargin: 6 + Theme.rowInset
         anchors.verticalCenter: parent.verticalCenter
 
         Item {
@@ -54,7 +54,7 @@ Item {
         MText {
             id: label
             width: content.width - 22 - (trailing.visible ? trailing.width + 10 : 0)
-            textStyle: "bodyMedium"
+            textStyle: TextStyle.BodyMedium
             font.weight: row.entry && row.entry.emphasised ? Font.DemiBold : Font.Medium
             text: row.entry && row.entry.label ? row.entry.label : ""
             maximumLineCount: 1

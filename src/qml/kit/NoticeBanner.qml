@@ -10,7 +10,7 @@ Glass {
     // The widest the banner may be: the window less 16 on each side.
     property real maxWidth: 400
 
-    shape: "capsule"
+    shape: GlassShape.Capsule
     blur: true
     emphasised: true
     shadow: true
@@ -30,7 +30,7 @@ Glass {
         MText {
             anchors.verticalCenter: parent.verticalCenter
             width: Math.min(implicitWidth, banner.maxWidth - 18 - 10 - 2 * 18)
-            textStyle: "labelLarge"
+            textStyle: TextStyle.LabelLarge
             text: banner.text
             wrapMode: Text.Wrap
             maximumLineCount: 2

@@ -44,7 +44,7 @@ Item {
         target: layer
         property: "away"
         to: 0
-        duration: 520
+        duration: Theme.noticeDuration
         easing.type: Easing.OutElastic
         easing.amplitude: 1
         easing.period: 0.85
@@ -56,7 +56,7 @@ Item {
             target: layer
             property: "away"
             to: 1
-            duration: 520
+            duration: Theme.noticeDuration
             easing.type: Easing.InCubic
         }
         ScriptAction { script: Notice.exitFinished(leave.serial) }

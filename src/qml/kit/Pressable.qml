@@ -44,7 +44,7 @@ Item {
     onTargetScaleChanged: {
         settle.stop()
         settle.to = targetScale
-        settle.duration = held ? 90 : 380
+        settle.duration = held ? Theme.pressDuration : Theme.releaseDuration
         settle.easing.type = held ? Easing.OutCubic : Easing.OutElastic
         settle.start()
     }

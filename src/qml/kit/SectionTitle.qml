@@ -15,7 +15,7 @@ Item {
         anchors.left: parent.left
         anchors.right: slot.left
         anchors.verticalCenter: slot.verticalCenter
-        textStyle: "titleMedium"
+        textStyle: TextStyle.TitleMedium
         font.weight: Font.Bold
         text: section.title
         maximumLineCount: 1

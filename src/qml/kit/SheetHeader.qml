@@ -41,7 +41,7 @@ Item {
                                                   trailing.visible ? trailing.width : 0) + 8
             anchors.centerIn: parent
             width: Math.min(implicitWidth, parent.width - 2 * side)
-            textStyle: "titleMedium"
+            textStyle: TextStyle.TitleMedium
             text: header.title
             maximumLineCount: 1
             elide: Text.ElideRight

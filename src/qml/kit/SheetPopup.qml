@@ -67,13 +67,13 @@ Popup {
         NumberAnimation { property: "scale"; from: 0.94; to: 1; duration: Theme.quick; easing.type: Easing.BezierSpline; easing.bezierCurve: Theme.emphasisCurve }
     }
     property Transition cardExit: Transition {
-        NumberAnimation { property: "opacity"; to: 0; duration: 160; easing.type: Easing.InCubic }
+        NumberAnimation { property: "opacity"; to: 0; duration: Theme.exitDuration; easing.type: Easing.InCubic }
     }
     property Transition sheetEnter: Transition {
-        NumberAnimation { property: "slide"; from: 1; to: 0; duration: 320; easing.type: Easing.OutCubic }
+        NumberAnimation { property: "slide"; from: 1; to: 0; duration: Theme.sheetEnterDuration; easing.type: Easing.OutCubic }
     }
     property Transition sheetExit: Transition {
-        NumberAnimation { property: "slide"; to: 1; duration: 220; easing.type: Easing.InCubic }
+        NumberAnimation { property: "slide"; to: 1; duration: Theme.sheetExitDuration; easing.type: Easing.InCubic }
     }
 
     background: Item {
@@ -94,7 +94,7 @@ Popup {
             anchors.bottomMargin: sheet.card ? 0 : -sheet.radius
             radius: sheet.radius
             color: Theme.paper
-            border.width: 0.6
+            border.width: Theme.hairline
             border.color: Theme.fillStrong
         }
     }

@@ -8,7 +8,8 @@ QtObject {
     id: theme
 
     readonly property SystemPalette system: SystemPalette {}
-    // The theme the preferences ask for; "system" follows the system palette.
+    // The theme the preferences ask for; "system" follows the system palette. Bound to the
+    // theme's own notification, so other preferences do not re-evaluate it.
     readonly property bool wantsDark: {
         const mode = Services.prefs.theme
         if (mode === "dark")
@@ -95,6 +96,32 @@ QtObject {
     // `easing.type: Easing.BezierSpline; easing.bezierCurve: Theme.emphasisCurve`.
     readonly property int quick: 280
     readonly property list<real> emphasisCurve: [0.2, 0.9, 0.25, 1.0, 1, 1]
+    // Pressing eases in quickly; letting go springs back more slowly.
+    readonly property int pressDuration: 90
+    readonly property int releaseDuration: 380
+    // Menus and cards leave faster than they come.
+    readonly property int menuEnterDuration: 260
+    readonly property int exitDuration: 160
+    readonly property int sheetEnterDuration: 320
+    readonly property int sheetExitDuration: 220
+    readonly property int paneDuration: 420
+    // A notice's drop-in and its lift-out.
+    readonly property int noticeDuration: 520
+    readonly property int tooltipDelay: 600
+    readonly property int cursorBlink: 530
+
+    // Shared spacing (px).
+    // Between a row's glyph and its texts, and between neighbouring controls.
+    readonly property real gap: 12
+    // Content from the side edges of a window or sheet.
+    readonly property real edgeInset: 16
+    // Running text in a sheet from its side edges.
+    readonly property real textInset: 24
+    // A list row's content from the row's ends, and the corners of its highlight.
+    readonly property real rowInset: 12
+    readonly property real rowRadius: 12
+    // Dividers and quiet outlines.
+    readonly property real hairline: 0.6
 
     // Glass geometry.
     readonly property real rectRadius: 22
@@ -120,16 +147,26 @@ QtObject {
     readonly property font labelMedium: Qt.font({ family: textFamily, pixelSize: 13, weight: Font.DemiBold, letterSpacing: -0.05 })
     readonly property font labelSmall: Qt.font({ family: textFamily, pixelSize: 11, weight: Font.DemiBold, letterSpacing: 0.05 })
 
-    // Line height of each style as a multiple of its size.
-    readonly property var lineHeights: ({
-        displayLarge: 1.12, displayMedium: 1.14, headlineMedium: 1.18, titleLarge: 1.22,
-        titleMedium: 1.28, titleSmall: 1.3, bodyLarge: 1.42, bodyMedium: 1.4, bodySmall: 1.32,
-        labelLarge: 1.2, labelMedium: 1.2, labelSmall: 1.2
+    // Each TextStyle's font and line height (a multiple of its size).
+    readonly property var textStyles: ({
+        [TextStyle.DisplayLarge]: displayLarge, [TextStyle.DisplayMedium]: displayMedium,
+        [TextStyle.HeadlineMedium]: headlineMedium, [TextStyle.TitleLarge]: titleLarge,
+        [TextStyle.TitleMedium]: titleMedium, [TextStyle.TitleSmall]: titleSmall,
+        [TextStyle.BodyLarge]: bodyLarge, [TextStyle.BodyMedium]: bodyMedium,
+        [TextStyle.BodySmall]: bodySmall, [TextStyle.LabelLarge]: labelLarge,
+        [TextStyle.LabelMedium]: labelMedium, [TextStyle.LabelSmall]: labelSmall
     })
-    function lineHeight(styleName) {
-        return lineHeights[styleName] ?? 1.2
+    readonly property var lineHeights: ({
+        [TextStyle.DisplayLarge]: 1.12, [TextStyle.DisplayMedium]: 1.14,
+        [TextStyle.HeadlineMedium]: 1.18, [TextStyle.TitleLarge]: 1.22,
+        [TextStyle.TitleMedium]: 1.28, [TextStyle.TitleSmall]: 1.3, [TextStyle.BodyLarge]: 1.42,
+        [TextStyle.BodyMedium]: 1.4, [TextStyle.BodySmall]: 1.32, [TextStyle.LabelLarge]: 1.2,
+        [TextStyle.LabelMedium]: 1.2, [TextStyle.LabelSmall]: 1.2
+    })
+    function lineHeight(style) {
+        return lineHeights[style] ?? 1.2
     }
-    function textStyle(styleName) {
-        return theme[styleName] ?? bodyMedium
+    function textStyle(style) {
+        return textStyles[style] ?? bodyMedium
     }
 }

@@ -24,8 +24,8 @@ ListView {
         id: chip
         required property int index
         required property var model
-        readonly property bool arrange: model.kind === CategoryChips.Arrange
-        readonly property bool category: model.kind === CategoryChips.Category
+        readonly property bool arrange: model.kind == CategoryChips.Arrange
+        readonly property bool category: model.kind == CategoryChips.Category
 
         anchors.verticalCenter: parent ? parent.verticalCenter : undefined
         implicitHeight: 36

@@ -36,7 +36,7 @@ Item {
         Item { width: 1; height: 18 }
         MText {
             width: parent.width
-            textStyle: "headlineMedium"
+            textStyle: TextStyle.HeadlineMedium
             horizontalAlignment: Text.AlignHCenter
             wrapMode: Text.WordWrap
             text: empty.title
@@ -45,7 +45,7 @@ Item {
         Item { width: 1; height: 8 }
         MText {
             width: parent.width
-            textStyle: "bodyLarge"
+            textStyle: TextStyle.BodyLarge
             color: Theme.secondary
             horizontalAlignment: Text.AlignHCenter
             wrapMode: Text.WordWrap

@@ -18,7 +18,7 @@ RowLayout {
         MText {
             objectName: "libraryTitle"
             width: parent.width
-            textStyle: "displayMedium"
+            textStyle: TextStyle.DisplayMedium
             font.pixelSize: 26
             text: header.screen.title
             elide: Text.ElideRight
@@ -29,7 +29,7 @@ RowLayout {
         MText {
             objectName: "libraryTotals"
             width: parent.width
-            textStyle: "bodySmall"
+            textStyle: TextStyle.BodySmall
             font.pixelSize: 12
             text: header.screen.totals
             elide: Text.ElideRight
@@ -40,7 +40,7 @@ RowLayout {
         MText {
             visible: Services.readOnlyReason !== ""
             width: parent.width
-            textStyle: "bodySmall"
+            textStyle: TextStyle.BodySmall
             font.pixelSize: 12
             color: Theme.tertiary
             text: "Mivora: " + Services.readOnlyReason

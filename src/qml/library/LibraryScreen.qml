@@ -78,39 +78,20 @@ Item {
                 }
             }
             Item { width: 1; height: 14 }
+            // With nothing to show, the empty state takes the room the items would.
+            Loader {
+                width: parent.width
+                height: active ? Math.max(380, page.height - y - collection.footerSpace) : 0
+                active: page.screen.body === LibraryScreen.EmptyLibrary
+                        || page.screen.body === LibraryScreen.NoMatch
+                sourceComponent: page.screen.body === LibraryScreen.EmptyLibrary ? emptyLibrary : noMatch
+            }
         }
     }
     Component {
-        id: libraryHeader
-        LibraryHeader { screen: page.screen; backdrop: page }
-    }
-    Component {
-        id: selectionHeader
-        SelectionHeader { screen: page.screen; nav: page.nav; backdrop: page }
-    }
-
-    VideoCollection {
-        id: collection
-        objectName: "collection"
-        anchors.fill: parent
-        model: page.screen.items
-        view: page.screen.view === LibraryScreen.List ? "list" : "grid"
-        header: headerComponent
-        footerSpace: page.wide ? 110 : 170
-        onActivated: (videoId, row) => page.screen.open(videoId, page.wide)
-    }
-
-    // Empty states sit below the header, in the space the items would take.
-    Item {
-        anchors.fill: parent
-        anchors.topMargin: collection.headerHeight
-        anchors.bottomMargin: page.wide ? 80 : 150
-        visible: page.screen.body === LibraryScreen.EmptyLibrary || page.screen.body === LibraryScreen.NoMatch
-
+        id: emptyLibrary
         EmptyState {
             objectName: "emptyLibrary"
-            anchors.fill: parent
-            visible: page.screen.body === LibraryScreen.EmptyLibrary
             title: qsTranslate("Mivora", "Здесь будут ваши видео")
             text: qsTranslate("Mivora", "Вставьте ссылку на YouTube, Instagram, TikTok или любой сайт — Mivora сам подтянет превью, название и разложит по полочкам.")
             InkButton {
@@ -128,10 +109,11 @@ Item {
                 onClicked: importDialog.open()
             }
         }
+    }
+    Component {
+        id: noMatch
         EmptyState {
             objectName: "noMatch"
-            anchors.fill: parent
-            visible: page.screen.body === LibraryScreen.NoMatch
             title: qsTranslate("Mivora", "Ничего не найдено")
             text: qsTranslate("Mivora", "В этой подборке пока пусто. Выберите «Все» или другой фильтр.")
             GlassPill {
@@ -142,5 +124,45 @@ Item {
                 onClicked: page.screen.showAll()
             }
         }
+    }
+    Component {
+        id: card
+        VideoCard {
+            id: cardItem
+            required property int index
+            required x
+            required y
+            Appear { target: cardItem; index: cardItem.index }
+        }
+    }
+    Component {
+        id: row
+        VideoRow {
+            id: rowItem
+            required property int index
+            width: ListView.view ? ListView.view.width : 0
+            Appear { target: rowItem; index: rowItem.index }
+        }
+    }
+    Component {
+        id: libraryHeader
+        LibraryHeader { screen: page.screen; backdrop: page }
+    }
+    Component {
+        id: selectionHeader
+        SelectionHeader { screen: page.screen; nav: page.nav; backdrop: page }
+    }
+
+    VideoCollection {
+        id: collection
+        objectName: "collection"
+        anchors.fill: parent
+        model: page.screen.items
+        view: page.screen.view
+        header: headerComponent
+        cardDelegate: card
+        rowDelegate: row
+        footerSpace: page.wide ? 110 : 170
+        onActivated: (videoId, row) => page.screen.open(videoId, page.wide)
     }
 }

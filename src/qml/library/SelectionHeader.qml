@@ -26,7 +26,7 @@ RowLayout {
         objectName: "selectionTitle"
         Layout.fillWidth: true
         Layout.alignment: Qt.AlignVCenter
-        textStyle: "titleLarge"
+        textStyle: TextStyle.TitleLarge
         text: header.screen.selectionTitle
         elide: Text.ElideRight
         maximumLineCount: 1

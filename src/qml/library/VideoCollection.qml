@@ -15,8 +15,7 @@ Item {
     id: collection
 
     property VideoListModel model
-    // "grid" or "list", or the view's number (0 grid, 1 list): the screens bind either.
-    property var view: "grid"
+    property int view: LibraryScreen.Grid
     // Shown above the items, scrolling with them.
     property Component header
     // Room below the last item, so that it clears the floating bars.
@@ -24,7 +23,8 @@ Item {
     property Component cardDelegate
     property Component rowDelegate
 
-    readonly property bool isList: view === "list" || view === 1
+    // An int property compared with an enum value: Qt 6.4's compiled bindings need ==.
+    readonly property bool isList: view == LibraryScreen.List
     // The scroller of the current view (a Flickable, a ListView in list mode).
     readonly property Flickable scroller: body.item ? body.item.scroller : null
     readonly property MasonryModel masonry: body.item ? body.item.masonry : null

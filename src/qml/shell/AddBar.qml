@@ -17,7 +17,7 @@ Pressable {
 
     Glass {
         anchors.fill: parent
-        shape: "capsule"
+        shape: GlassShape.Capsule
         blur: true
         shadow: true
         backdrop: bar.backdrop
@@ -26,7 +26,7 @@ Pressable {
             anchors.fill: parent
             anchors.leftMargin: 10
             anchors.rightMargin: 11
-            spacing: 12
+            spacing: Theme.gap
 
             // Badge and texts cross-fade when the state changes: the leaving face keeps
             // its texts while it fades out.
@@ -77,7 +77,7 @@ Pressable {
                 destroy(Theme.quick + 40)
             }
             anchors.fill: parent
-            spacing: 12
+            spacing: Theme.gap
             Behavior on opacity { NumberAnimation { duration: Theme.quick } }
             Rectangle {
                 implicitWidth: 38
@@ -96,14 +96,14 @@ Pressable {
                 MText {
                     objectName: f.opacity === 1 ? "addBarTitle" : ""
                     Layout.fillWidth: true
-                    textStyle: "labelLarge"
+                    textStyle: TextStyle.LabelLarge
                     elide: Text.ElideRight
                     maximumLineCount: 1
                     text: f.title
                 }
                 MText {
                     Layout.fillWidth: true
-                    textStyle: "bodySmall"
+                    textStyle: TextStyle.BodySmall
                     font.pixelSize: 12
                     elide: Text.ElideRight
                     maximumLineCount: 1

@@ -14,8 +14,8 @@ ColumnLayout {
     spacing: 0
     SheetHeader {
         Layout.fillWidth: true
-        Layout.leftMargin: 16
-        Layout.rightMargin: 16
+        Layout.leftMargin: Theme.edgeInset
+        Layout.rightMargin: Theme.edgeInset
         title: root.title
         trailingText: qsTranslate("Mivora", "Готово")
         trailingEnabled: true
@@ -30,11 +30,11 @@ ColumnLayout {
     }
     MText {
         Layout.fillWidth: true
-        Layout.leftMargin: 24
-        Layout.rightMargin: 24
+        Layout.leftMargin: Theme.textInset
+        Layout.rightMargin: Theme.textInset
         Layout.topMargin: 12
         visible: text !== ""
-        textStyle: "bodySmall"
+        textStyle: TextStyle.BodySmall
         wrapMode: Text.WrapAnywhere
         maximumLineCount: 6
         elide: Text.ElideRight

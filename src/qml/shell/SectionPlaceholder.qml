@@ -22,7 +22,7 @@ Item {
         }
         MText {
             Layout.alignment: Qt.AlignHCenter
-            textStyle: "titleLarge"
+            textStyle: TextStyle.TitleLarge
             text: root.title
         }
         MText {
@@ -30,7 +30,7 @@ Item {
             visible: text !== ""
             horizontalAlignment: Text.AlignHCenter
             wrapMode: Text.WordWrap
-            textStyle: "bodySmall"
+            textStyle: TextStyle.BodySmall
             text: root.subtitle
         }
     }

@@ -34,6 +34,7 @@ FocusScope {
         id: controller
         objectName: "controller"
         onAddRequested: text => shell.openAdd(text)
+        onSettingsRequested: shell.openSettings()
         onNoticeRequested: (text, icon) => Notice.show(text, icon)
     }
 
@@ -48,30 +49,15 @@ FocusScope {
     }
     Component.onCompleted: forceActiveFocus()
 
-    Shortcut {
-        sequences: Qt.platform.os === "osx" ? ["Ctrl+N", "Meta+N"] : ["Ctrl+N"]
-        onActivated: controller.add()
-    }
-    Shortcut {
-        sequences: Qt.platform.os === "osx" ? ["Ctrl+Shift+V", "Meta+Shift+V"] : ["Ctrl+Shift+V"]
-        onActivated: controller.pasteShortcut(shell.focusInTextField())
-    }
-    Shortcut {
-        sequences: Qt.platform.os === "osx" ? ["Ctrl+F", "Meta+F"] : ["Ctrl+F"]
-        onActivated: shell.nav.go("search")
-    }
-    // Only the Control forms switch tabs; on macOS Qt calls Control "Meta".
-    Shortcut {
-        sequence: Qt.platform.os === "osx" ? "Meta+1" : "Ctrl+1"
-        onActivated: shell.nav.go("library")
-    }
-    Shortcut {
-        sequence: Qt.platform.os === "osx" ? "Meta+2" : "Ctrl+2"
-        onActivated: shell.nav.go("folders")
-    }
-    Shortcut {
-        sequences: Qt.platform.os === "osx" ? ["Ctrl+,", "Meta+,"] : ["Ctrl+,"]
-        onActivated: shell.openSettings()
+    // The keys of each action come from the one shortcut table.
+    Instantiator {
+        model: Shortcuts
+        delegate: Shortcut {
+            required property int action
+            required property list<string> keySequences
+            sequences: keySequences
+            onActivated: controller.trigger(action, shell.focusInTextField())
+        }
     }
 
     Sidebar {
@@ -96,7 +82,7 @@ FocusScope {
 
         LibraryScreen {
             anchors.fill: parent
-            visible: shell.nav.tab === "library"
+            visible: shell.nav.tab === AppTab.Library
             openPlaceholder: (title, icon, text) => shell.openPlaceholder(title, icon, text)
             onSettingsRequested: shell.openSettings()
             onAddRequested: shell.openAdd("")
@@ -104,13 +90,13 @@ FocusScope {
         SectionPlaceholder {
             objectName: "section:folders"
             anchors.fill: parent
-            visible: shell.nav.tab === "folders"
+            visible: shell.nav.tab === AppTab.Folders
             icon: "folder.fill"
             title: qsTranslate("Mivora", "Папки")
         }
         Loader {
             anchors.fill: parent
-            active: shell.nav.tab === "search"
+            active: shell.nav.tab === AppTab.Search
             sourceComponent: SectionPlaceholder {
                 objectName: "section:search"
                 icon: "magnifyingglass"
@@ -130,13 +116,13 @@ FocusScope {
         width: shell.paneOpen ? fullWidth : 0
         clip: true
         Behavior on width {
-            NumberAnimation { duration: 420; easing.type: Easing.BezierSpline; easing.bezierCurve: Theme.emphasisCurve }
+            NumberAnimation { duration: Theme.paneDuration; easing.type: Easing.BezierSpline; easing.bezierCurve: Theme.emphasisCurve }
         }
         Item {
             width: pane.fullWidth
             height: parent.height
             Rectangle {
-                width: 0.6
+                width: Theme.hairline
                 height: parent.height
                 color: Theme.fillStrong
             }
@@ -162,7 +148,7 @@ FocusScope {
         visible: shell.wide
         controller: controller
         backdrop: content
-        width: Math.min(520, content.width - 32)
+        width: Math.min(520, content.width - 2 * Theme.edgeInset)
         x: content.x + (content.width - width) / 2
         y: shell.height - 18 - height
     }
@@ -173,8 +159,8 @@ FocusScope {
         anchors.left: shell.left
         anchors.right: shell.right
         anchors.bottom: shell.bottom
-        anchors.leftMargin: 16
-        anchors.rightMargin: 16
+        anchors.leftMargin: Theme.edgeInset
+        anchors.rightMargin: Theme.edgeInset
         anchors.bottomMargin: 14
         spacing: 10
         AddBar {

@@ -11,7 +11,7 @@ Rectangle {
 
     objectName: "sidebar"
     implicitWidth: 264
-    radius: 22
+    radius: Theme.rectRadius
     color: Theme.canvas
 
     ColumnLayout {
@@ -28,7 +28,7 @@ Rectangle {
             MivoraMark { size: 30 }
             MText {
                 Layout.fillWidth: true
-                textStyle: "titleLarge"
+                textStyle: TextStyle.TitleLarge
                 text: "Mivora"
             }
             GlassIconButton {
@@ -52,21 +52,23 @@ Rectangle {
             delegate: Loader {
                 id: row
                 required property int index
-                required property string kind
+                required property int kind
                 required property string title
                 required property string icon
                 required property int count
                 required property bool highlighted
                 required property string key
                 width: ListView.view.width
-                sourceComponent: kind === "section" ? section : entry
+                // `==`: Qt 6.4's compiled bindings never find an int strictly equal to an enum
+                // value.
+                sourceComponent: kind == SidebarModel.Section ? section : entry
                 Component {
                     id: section
                     MText {
                         topPadding: 14
                         bottomPadding: 4
-                        leftPadding: 12
-                        textStyle: "labelMedium"
+                        leftPadding: Theme.rowInset
+                        textStyle: TextStyle.LabelMedium
                         color: Theme.secondary
                         elide: Text.ElideRight
                         text: row.title
@@ -89,9 +91,9 @@ Rectangle {
         // Sets the pinned entry apart from the list scrolling above it.
         Rectangle {
             Layout.fillWidth: true
-            Layout.leftMargin: 12
-            Layout.rightMargin: 12
-            implicitHeight: 0.6
+            Layout.leftMargin: Theme.rowInset
+            Layout.rightMargin: Theme.rowInset
+            implicitHeight: Theme.hairline
             color: Theme.fillStrong
             visible: !entries.atYEnd || !entries.atYBeginning
         }

@@ -17,23 +17,23 @@ Pressable {
 
     Rectangle {
         anchors.fill: parent
-        radius: 12
+        radius: Theme.rowRadius
         color: Theme.highlight
         opacity: entry.highlighted ? 1 : entry.hovered ? 0.5 : 0
         Behavior on opacity { NumberAnimation { duration: Theme.quick } }
     }
     RowLayout {
         anchors.fill: parent
-        anchors.leftMargin: 12
-        anchors.rightMargin: 12
-        spacing: 12
+        anchors.leftMargin: Theme.rowInset
+        anchors.rightMargin: Theme.rowInset
+        spacing: Theme.gap
         Icon {
             name: entry.icon
             size: 18
         }
         MText {
             Layout.fillWidth: true
-            textStyle: entry.highlighted ? "titleSmall" : "bodyMedium"
+            textStyle: entry.highlighted ? TextStyle.TitleSmall : TextStyle.BodyMedium
             font.weight: entry.highlighted ? Font.DemiBold : Font.Medium
             elide: Text.ElideRight
             maximumLineCount: 1
@@ -41,7 +41,7 @@ Pressable {
         }
         MText {
             visible: entry.count >= 0
-            textStyle: "labelMedium"
+            textStyle: TextStyle.LabelMedium
             font.pixelSize: 12
             font.weight: Font.Normal
             color: Theme.tertiary

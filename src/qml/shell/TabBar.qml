@@ -9,18 +9,19 @@ RowLayout {
     property Item backdrop
 
     objectName: "tabBar"
-    spacing: 12
+    spacing: Theme.gap
 
     Glass {
         id: capsule
         Layout.fillWidth: true
         Layout.preferredHeight: 62
-        shape: "capsule"
+        shape: GlassShape.Capsule
         blur: true
         shadow: true
         backdrop: tabBar.backdrop
 
-        readonly property int active: tabBar.nav.tab === "library" ? 0 : tabBar.nav.tab === "folders" ? 1 : -1
+        readonly property int active: tabBar.nav.tab === AppTab.Library ? 0
+                                      : tabBar.nav.tab === AppTab.Folders ? 1 : -1
 
         // The active tab's capsule slides between the tabs.
         Rectangle {
@@ -40,12 +41,12 @@ RowLayout {
             anchors.margins: 4
             Repeater {
                 model: [
-                    { tab: "library", icon: "tray.fill", title: qsTranslate("Mivora", "Библиотека") },
-                    { tab: "folders", icon: "folder.fill", title: qsTranslate("Mivora", "Папки") }
+                    { tab: AppTab.Library, key: "library", icon: "tray.fill", title: qsTranslate("Mivora", "Библиотека") },
+                    { tab: AppTab.Folders, key: "folders", icon: "folder.fill", title: qsTranslate("Mivora", "Папки") }
                 ]
                 delegate: Pressable {
                     required property var modelData
-                    objectName: "tab:" + modelData.tab
+                    objectName: "tab:" + modelData.key
                     width: (capsule.width - 8) / 2
                     height: capsule.height - 8
                     interactive: true
@@ -62,7 +63,7 @@ RowLayout {
                         }
                         MText {
                             anchors.horizontalCenter: parent.horizontalCenter
-                            textStyle: "labelSmall"
+                            textStyle: TextStyle.LabelSmall
                             font.pixelSize: 10
                             text: modelData.title
                         }
@@ -81,7 +82,7 @@ RowLayout {
         blur: true
         backdrop: tabBar.backdrop
         shadow: true
-        active: tabBar.nav.tab === "search"
-        onClicked: tabBar.nav.go("search")
+        active: tabBar.nav.tab === AppTab.Search
+        onClicked: tabBar.nav.go(AppTab.Search)
     }
 }

@@ -200,7 +200,7 @@ TEST_F(VideoCollectionTest, DelegateSignalsComeOutWithTheItem)
     QSignalSpy menu(collection, SIGNAL(menuRequested(QString, QPointF)));
     for (const char *view : {"grid", "list"}) {
         SCOPED_TRACE(view);
-        collection->setProperty("view", QString::fromLatin1(view));
+        collection->setProperty("view", view == std::string("grid") ? 0 : 1);
         const QString prefix =
             view == std::string("grid") ? QStringLiteral("card:") : QStringLiteral("row:");
         QTRY_VERIFY(delegates(prefix).size() > 3);
@@ -222,9 +222,8 @@ TEST_F(VideoCollectionTest, DelegateSignalsComeOutWithTheItem)
 
 TEST_F(VideoCollectionTest, ListViewWithPaddedRowsAndAFullWidthHeader)
 {
-    for (const QVariant &view : {QVariant(QStringLiteral("list")), QVariant(1)}) {
-        collection->setProperty("view", QStringLiteral("grid"));
-        collection->setProperty("view", view);
+    {
+        collection->setProperty("view", 1);
         QQuickItem *listView = scroller();
         ASSERT_TRUE(listView);
         EXPECT_EQ(listView->objectName(), QStringLiteral("collectionList"));
