@@ -99,6 +99,18 @@ void NewSort(benchmark::State &state)
     state.counters["cards"] = grid.model.rowCount();
 }
 
+// The same without a grid: what the item list's reset costs by itself.
+void NewSortListOnly(benchmark::State &state)
+{
+    Items &it = items(int(state.range(0)));
+    VideoListModel list(it.library.get());
+    bool flip = false;
+    for (auto _ : state) {
+        list.resetItems((flip = !flip) ? it.oldest : it.newest);
+        benchmark::DoNotOptimize(list.rowCount());
+    }
+}
+
 void WidthChange(benchmark::State &state)
 {
     Grid grid(items(int(state.range(0))));
@@ -137,6 +149,7 @@ void ScrollJump(benchmark::State &state)
 
 BENCHMARK(Layout)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond);
 BENCHMARK(NewSort)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond);
+BENCHMARK(NewSortListOnly)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond);
 BENCHMARK(WidthChange)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond);
 BENCHMARK(ScrollStep)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(ScrollJump)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMicrosecond);

@@ -1,5 +1,8 @@
 #include "ui/library/masonry_model.h"
 
+#include "data/video.h"
+#include "ui/library/video_list_model.h"
+
 #include <algorithm>
 #include <utility>
 
@@ -115,6 +118,7 @@ void MasonryModel::readRoles()
         }
     }
     _firstOwnRole = highest + 1;
+    _items = qobject_cast<VideoListModel *>(_source);
     _roleNames.insert(xRole(), "x");
     _roleNames.insert(yRole(), "y");
     _roleNames.insert(widthRole(), "width");
@@ -125,6 +129,9 @@ void MasonryModel::readRoles()
 
 double MasonryModel::aspectAt(int row) const
 {
+    // The item list's records directly: a new sort of 100,000 items reads every one.
+    if (_items)
+        return _items->at(row)->gridAspect();
     if (_aspectRole < 0)
         return 16.0 / 9.0;
     bool ok = false;
@@ -135,6 +142,8 @@ double MasonryModel::aspectAt(int row) const
 QString MasonryModel::idAt(int row) const
 {
     // Without ids a row is known by its position.
+    if (_items)
+        return _items->idAt(row);
     if (_idRole < 0)
         return QString::number(row);
     return _source->data(_source->index(row, 0), _idRole).toString();

@@ -8,6 +8,8 @@
 
 #include <vector>
 
+class VideoListModel;
+
 // The cards of a masonry grid that are on screen or near it. It lays out every row of the
 // source model (a VideoListModel) but exposes only the rows whose boxes lie within a
 // viewport's height above and below the viewport, with the source's roles and the box.
@@ -106,6 +108,8 @@ private:
                            const QList<int> &roles);
 
     QPointer<QAbstractItemModel> _source;
+    // The source when it is an item list, read without going through data().
+    VideoListModel *_items = nullptr;
     QList<QMetaObject::Connection> _connections;
     bool _sourceResetting = false;
     int _idRole = -1;

@@ -67,6 +67,8 @@ protected:
     {
         // The kit's theme reads the preferences.
         services = AppServices::start({});
+        // The preferences are shared by the whole run; the other tests read Russian texts.
+        services->prefs->setLanguage(QStringLiteral("ru"));
         Services::install(services.get());
         // Items of their own, which the services' background sorter leaves alone.
         library.load();
