@@ -1,6 +1,6 @@
 #include "synthetic_thumbnails.h"
 
-#include "thumbnail_cache_name.h"
+#include "ui/cards/thumbnail_cache.h"
 
 #include <QDir>
 #include <QImage>
@@ -30,7 +30,7 @@ bool writeSyntheticThumbnails(const QString &folder,
         g.setColorAt(1, QColor::fromHsv(int((i * 37 + 120) % 360), 200, 70));
         p.fillRect(image.rect(), g);
         p.end();
-        QSaveFile file(QDir(folder).filePath(thumbnailCacheName(t.url)));
+        QSaveFile file(QDir(folder).filePath(ThumbnailCache::_name(t.url)));
         if (!file.open(QIODevice::WriteOnly) || !image.save(&file, "JPG", 80) || !file.commit()) {
             *error = QStringLiteral("cannot write ") + file.fileName();
             return false;

@@ -129,10 +129,12 @@ Item {
         id: card
         VideoCard {
             id: cardItem
-            required property int index
+            // The place in the whole collection: only the cards near the viewport exist.
+            required property int sourceRow
             required x
             required y
-            Appear { target: cardItem; index: cardItem.index }
+            required height
+            Appear { target: cardItem; index: cardItem.sourceRow }
         }
     }
     Component {
