@@ -2,8 +2,8 @@
 
 #include "data/library.h"
 #include "data/prefs.h"
-#include "ui/library/library_screen.h"
 #include "ui/cards/pop_tracker.h"
+#include "ui/library/library_screen_state.h"
 #include "ui/nav.h"
 
 #include <QObject>
@@ -37,7 +37,7 @@ class Services : public QObject {
     Q_PROPERTY(Library *library READ library CONSTANT)
     Q_PROPERTY(Nav *nav READ nav CONSTANT)
     // One state object per screen; the screens are kept alive, so is their state.
-    Q_PROPERTY(LibraryScreen *libraryScreen READ libraryScreen CONSTANT)
+    Q_PROPERTY(LibraryScreenState *libraryScreen READ libraryScreen CONSTANT)
     Q_PROPERTY(PopTracker *pops READ pops CONSTANT)
     // Empty, or the reason this copy does not save the library.
     Q_PROPERTY(QString readOnlyReason READ readOnlyReason CONSTANT)
@@ -51,7 +51,7 @@ public:
     Prefs *prefs() const;
     Library *library() const;
     Nav *nav() const { return _nav; }
-    LibraryScreen *libraryScreen() const { return _libraryScreen; }
+    LibraryScreenState *libraryScreen() const { return _libraryScreen; }
     PopTracker *pops() const { return _pops; }
     QString readOnlyReason() const;
     QString language() const;
@@ -66,7 +66,7 @@ private:
     explicit Services(AppServices *services);
     AppServices *_services;
     Nav *_nav;
-    LibraryScreen *_libraryScreen;
+    LibraryScreenState *_libraryScreen;
     PopTracker *_pops;
     QString _language;
 };

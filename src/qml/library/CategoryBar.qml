@@ -5,7 +5,7 @@ import Mivora
 ListView {
     id: bar
 
-    property LibraryScreen screen
+    property LibraryScreenState screen
 
     signal chipMenuRequested(string key, Item chip, var at)
 

@@ -6,7 +6,7 @@ import Mivora
 RowLayout {
     id: header
 
-    property LibraryScreen screen
+    property LibraryScreenState screen
     property Item backdrop: null
 
     spacing: 12

@@ -8,7 +8,7 @@ Item {
     id: page
     objectName: "section:library"
 
-    readonly property LibraryScreen screen: Services.libraryScreen
+    readonly property LibraryScreenState screen: Services.libraryScreen
     readonly property Nav nav: Services.nav
     readonly property bool wide: Geometry.isWide(Window.window ? Window.window.width : width)
     // Opens what other screens provide; the shell passes its placeholder opener.
@@ -82,9 +82,9 @@ Item {
             Loader {
                 width: parent.width
                 height: active ? Math.max(380, page.height - y - collection.footerSpace) : 0
-                active: page.screen.body === LibraryScreen.EmptyLibrary
-                        || page.screen.body === LibraryScreen.NoMatch
-                sourceComponent: page.screen.body === LibraryScreen.EmptyLibrary ? emptyLibrary : noMatch
+                active: page.screen.body === LibraryScreenState.EmptyLibrary
+                        || page.screen.body === LibraryScreenState.NoMatch
+                sourceComponent: page.screen.body === LibraryScreenState.EmptyLibrary ? emptyLibrary : noMatch
             }
         }
     }

@@ -7,7 +7,7 @@ import Mivora
 RowLayout {
     id: header
 
-    property LibraryScreen screen
+    property LibraryScreenState screen
     property Nav nav
     property Item backdrop: null
 

@@ -15,7 +15,7 @@ Item {
     id: collection
 
     property VideoListModel model
-    property int view: LibraryScreen.Grid
+    property int view: LibraryScreenState.Grid
     // Shown above the items, scrolling with them.
     property Component header
     // Room below the last item, so that it clears the floating bars.
@@ -24,7 +24,7 @@ Item {
     property Component rowDelegate
 
     // An int property compared with an enum value: Qt 6.4's compiled bindings need ==.
-    readonly property bool isList: view == LibraryScreen.List
+    readonly property bool isList: view == LibraryScreenState.List
     // The scroller of the current view (a Flickable, a ListView in list mode).
     readonly property Flickable scroller: body.item ? body.item.scroller : null
     readonly property MasonryModel masonry: body.item ? body.item.masonry : null
@@ -34,12 +34,15 @@ Item {
 
     readonly property real listPadding: 10
 
-    // Delegates are made by the views, so their signals are connected as they appear.
-    property var _wired: new WeakSet()
+    // Delegates are made by the views, so their signals are connected as they appear: once
+    // per delegate, remembered by item id (a WeakSet of items crashes Qt 6.4's engine).
+    property var _wired: ({})
     function _wire(item) {
-        if (!item || item.activated === undefined || _wired.has(item))
+        if (!item || item.activated === undefined || item.videoId === undefined)
             return
-        _wired.add(item)
+        if (_wired[item.videoId] === item)
+            return
+        _wired[item.videoId] = item
         item.activated.connect(() => collection.activated(item.videoId,
                                                           collection.model.indexOf(item.videoId)))
         if (item.menuRequested !== undefined)

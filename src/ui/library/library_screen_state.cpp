@@ -1,4 +1,4 @@
-#include "ui/library/library_screen.h"
+#include "ui/library/library_screen_state.h"
 
 #include "core/category.h"
 #include "core/fmt.h"
@@ -22,26 +22,26 @@ QString text(const char *key)
 }
 } // namespace
 
-LibraryScreen::LibraryScreen(Library &library, Prefs &prefs, Nav &nav, QObject *parent)
+LibraryScreenState::LibraryScreenState(Library &library, Prefs &prefs, Nav &nav, QObject *parent)
     : QObject(parent), _library(library), _prefs(prefs), _nav(nav), _items(&library, &nav)
 {
     // Bursts of changes (the sorter, a bulk action) are taken once, on the next turn.
     _rebuild.setSingleShot(true);
     _rebuild.setInterval(0);
-    connect(&_rebuild, &QTimer::timeout, this, &LibraryScreen::rebuild);
+    connect(&_rebuild, &QTimer::timeout, this, &LibraryScreenState::rebuild);
     connect(&library, &Library::libraryChanged, this, [this] { schedule(true); });
     connect(&prefs, &Prefs::prefsChanged, this, [this] { schedule(true); });
     connect(&nav, &Nav::navChanged, this, [this] { schedule(false); });
     rebuild();
 }
 
-void LibraryScreen::schedule(bool libraryChanged)
+void LibraryScreenState::schedule(bool libraryChanged)
 {
     _libraryDirty = _libraryDirty || libraryChanged;
     _rebuild.start();
 }
 
-void LibraryScreen::flush()
+void LibraryScreenState::flush()
 {
     if (_rebuild.isActive()) {
         _rebuild.stop();
@@ -49,27 +49,27 @@ void LibraryScreen::flush()
     }
 }
 
-LibraryScreen::View LibraryScreen::view() const
+LibraryScreenState::View LibraryScreenState::view() const
 {
     return _prefs.view() == LibraryView::list ? View::List : View::Grid;
 }
 
-bool LibraryScreen::hasItems() const
+bool LibraryScreenState::hasItems() const
 {
     return _library.count() > 0;
 }
 
-QString LibraryScreen::sourceFilterName() const
+QString LibraryScreenState::sourceFilterName() const
 {
     return _source ? Sources::name(*_source) : QString();
 }
 
-LibraryScreen::Filter LibraryScreen::currentFilter() const
+LibraryScreenState::Filter LibraryScreenState::currentFilter() const
 {
     return {_nav.smart(), _nav.category(), _nav.folderId(), _source, _prefs.sort()};
 }
 
-void LibraryScreen::setSourceFilter(std::optional<Source> source)
+void LibraryScreenState::setSourceFilter(std::optional<Source> source)
 {
     if (_source == source)
         return;
@@ -77,7 +77,7 @@ void LibraryScreen::setSourceFilter(std::optional<Source> source)
     schedule(false);
 }
 
-void LibraryScreen::rebuild()
+void LibraryScreenState::rebuild()
 {
     _rebuild.stop();
     const Filter filter = currentFilter();
@@ -130,7 +130,7 @@ void LibraryScreen::rebuild()
     Q_EMIT changed();
 }
 
-void LibraryScreen::rebuildChips(const std::vector<std::pair<QString, int>> &counts)
+void LibraryScreenState::rebuildChips(const std::vector<std::pair<QString, int>> &counts)
 {
     std::vector<CategoryChips::Chip> chips;
     const bool noFilter = _nav.category().isEmpty() && _nav.folderId().isEmpty();
@@ -158,7 +158,7 @@ void LibraryScreen::rebuildChips(const std::vector<std::pair<QString, int>> &cou
     _chips.setChips(std::move(chips));
 }
 
-void LibraryScreen::activateChip(int row)
+void LibraryScreenState::activateChip(int row)
 {
     const auto &chips = _chips.chips();
     if (row < 0 || row >= int(chips.size()))
@@ -180,13 +180,13 @@ void LibraryScreen::activateChip(int row)
     }
 }
 
-void LibraryScreen::showAll()
+void LibraryScreenState::showAll()
 {
     setSourceFilter(std::nullopt);
     _nav.filter(SmartFilter::all);
 }
 
-MenuModel *LibraryScreen::filterMenu()
+MenuModel *LibraryScreenState::filterMenu()
 {
     auto *menu = new MenuModel(text("Фильтр"));
     for (int i = 0; i <= int(SmartFilter::recent); ++i) {
@@ -221,7 +221,7 @@ MenuModel *LibraryScreen::filterMenu()
     return menu;
 }
 
-MenuModel *LibraryScreen::moreMenu()
+MenuModel *LibraryScreenState::moreMenu()
 {
     auto *menu = new MenuModel(text("Ещё"));
     menu->action(QStringLiteral("select"), text("Выбрать"), QStringLiteral("checkmark.circle"),
@@ -257,7 +257,7 @@ MenuModel *LibraryScreen::moreMenu()
     return menu;
 }
 
-MenuModel *LibraryScreen::chipMenu(const QString &key)
+MenuModel *LibraryScreenState::chipMenu(const QString &key)
 {
     if (!CategoryInfo::of(key))
         return nullptr;
@@ -293,7 +293,7 @@ MenuModel *LibraryScreen::chipMenu(const QString &key)
     return menu;
 }
 
-QString LibraryScreen::selectionTitle() const
+QString LibraryScreenState::selectionTitle() const
 {
     const int n = _nav.selectedCount();
     return n == 0 ? text("Выберите видео")
@@ -301,12 +301,12 @@ QString LibraryScreen::selectionTitle() const
                               {{QStringLiteral("n"), QString::number(n)}});
 }
 
-bool LibraryScreen::hasSelection() const
+bool LibraryScreenState::hasSelection() const
 {
     return _nav.selectedCount() > 0;
 }
 
-QList<Video *> LibraryScreen::selectedItems() const
+QList<Video *> LibraryScreenState::selectedItems() const
 {
     const QStringList ids = _nav.selected();
     if (ids.isEmpty())
@@ -326,12 +326,12 @@ QList<Video *> LibraryScreen::selectedItems() const
     return out;
 }
 
-void LibraryScreen::toggleAllShown()
+void LibraryScreenState::toggleAllShown()
 {
     _nav.toggleAll(_items.ids());
 }
 
-MenuModel *LibraryScreen::selectionMenu()
+MenuModel *LibraryScreenState::selectionMenu()
 {
     const QList<Video *> selected = selectedItems();
     if (selected.isEmpty())
@@ -389,7 +389,7 @@ MenuModel *LibraryScreen::selectionMenu()
     return menu;
 }
 
-void LibraryScreen::finishDelete(const QStringList &ids, bool confirmed)
+void LibraryScreenState::finishDelete(const QStringList &ids, bool confirmed)
 {
     if (confirmed && !ids.isEmpty()) {
         if (ids.contains(_nav.pane()))
@@ -404,7 +404,7 @@ void LibraryScreen::finishDelete(const QStringList &ids, bool confirmed)
     _nav.endSelection();
 }
 
-void LibraryScreen::setCategory(const QStringList &ids, const QString &key)
+void LibraryScreenState::setCategory(const QStringList &ids, const QString &key)
 {
     if (key.isEmpty())
         return;
@@ -413,7 +413,7 @@ void LibraryScreen::setCategory(const QStringList &ids, const QString &key)
         _library.setCategory(v, key);
 }
 
-void LibraryScreen::importFile(const QUrl &file)
+void LibraryScreenState::importFile(const QUrl &file)
 {
     QFile f(file.isLocalFile() ? file.toLocalFile() : file.toString());
     if (!f.open(QIODevice::ReadOnly)) {
@@ -424,7 +424,7 @@ void LibraryScreen::importFile(const QUrl &file)
     Q_EMIT noticeRequested(notice.text, notice.icon);
 }
 
-void LibraryScreen::open(const QString &id, bool wide)
+void LibraryScreenState::open(const QString &id, bool wide)
 {
     if (_nav.selecting()) {
         _nav.toggle(id);
@@ -438,7 +438,7 @@ void LibraryScreen::open(const QString &id, bool wide)
         Q_EMIT detailRequested(id, titleOf(id));
 }
 
-QString LibraryScreen::titleOf(const QString &id) const
+QString LibraryScreenState::titleOf(const QString &id) const
 {
     const Video *v = _library.byId(id);
     return v ? v->displayTitle() : QString();

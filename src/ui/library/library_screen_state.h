@@ -22,7 +22,7 @@ class Video;
 // What the library screen shows and does: the items for the navigation's filter and the
 // screen's own source filter in the stored order, the header's texts, the chip bar, the
 // four menus and the bulk actions. The screen itself only lays these out.
-class LibraryScreen : public QObject {
+class LibraryScreenState : public QObject {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("The library screen's state is owned by Services")
@@ -44,7 +44,7 @@ public:
     enum class Body { Loading, EmptyLibrary, NoMatch, Items };
     Q_ENUM(Body)
 
-    LibraryScreen(Library &library, Prefs &prefs, Nav &nav, QObject *parent = nullptr);
+    LibraryScreenState(Library &library, Prefs &prefs, Nav &nav, QObject *parent = nullptr);
 
     VideoListModel *items() { return &_items; }
     CategoryChips *chips() { return &_chips; }

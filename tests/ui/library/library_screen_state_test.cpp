@@ -1,6 +1,6 @@
 #include "core/l10n.h"
 #include "library_test_env.h"
-#include "ui/library/library_screen.h"
+#include "ui/library/library_screen_state.h"
 #include "ui/library/library_sort.h"
 
 #include <QAbstractItemModelTester>
@@ -14,10 +14,10 @@
 
 namespace {
 struct ScreenEnv : LibraryEnv {
-    std::unique_ptr<LibraryScreen> screen;
-    LibraryScreen &open()
+    std::unique_ptr<LibraryScreenState> screen;
+    LibraryScreenState &open()
     {
-        screen = std::make_unique<LibraryScreen>(library, prefs, nav);
+        screen = std::make_unique<LibraryScreenState>(library, prefs, nav);
         return *screen;
     }
     QStringList shown()
@@ -91,7 +91,7 @@ TEST(SortVideos, EachOrder)
     EXPECT_EQ(library, (QList<Video *>{cherry, apple, banana})); // the input stays
 }
 
-TEST(LibraryScreen, FiltersBySmartCategoryFolderAndSource)
+TEST(LibraryScreenState, FiltersBySmartCategoryFolderAndSource)
 {
     ScreenEnv e;
     Video *yt =
@@ -102,7 +102,7 @@ TEST(LibraryScreen, FiltersBySmartCategoryFolderAndSource)
     Folder *folder = e.library.createFolder(QStringLiteral("Trips"));
     web->folderIds = {folder->id};
     e.library.changed();
-    LibraryScreen &s = e.open();
+    LibraryScreenState &s = e.open();
     QAbstractItemModelTester tester(s.items(),
                                     QAbstractItemModelTester::FailureReportingMode::Fatal);
 
@@ -138,31 +138,31 @@ TEST(LibraryScreen, FiltersBySmartCategoryFolderAndSource)
     e.library.deleteFolder(folder);
     e.shown();
     EXPECT_EQ(s.title(), u"Mivora");
-    EXPECT_EQ(s.body(), LibraryScreen::Body::NoMatch);
+    EXPECT_EQ(s.body(), LibraryScreenState::Body::NoMatch);
     s.showAll();
     EXPECT_EQ(e.shown().size(), 3);
 }
 
-TEST(LibraryScreen, OneSourceHasNoSourceSection)
+TEST(LibraryScreenState, OneSourceHasNoSourceSection)
 {
     ScreenEnv e;
     e.add();
     e.add();
-    LibraryScreen &s = e.open();
+    LibraryScreenState &s = e.open();
     EXPECT_EQ(own(s.filterMenu())->layout(),
               (QStringList{"all", "favorites", "unwatched", "recent"}));
 }
 
-TEST(LibraryScreen, BodyTotalsAndLiveRows)
+TEST(LibraryScreenState, BodyTotalsAndLiveRows)
 {
     ScreenEnv e;
-    LibraryScreen &s = e.open();
-    EXPECT_EQ(s.body(), LibraryScreen::Body::EmptyLibrary);
+    LibraryScreenState &s = e.open();
+    EXPECT_EQ(s.body(), LibraryScreenState::Body::EmptyLibrary);
     EXPECT_FALSE(s.hasItems());
 
     Video *a = withDuration(e.add(QStringLiteral("a")), 59);
     e.shown();
-    EXPECT_EQ(s.body(), LibraryScreen::Body::Items);
+    EXPECT_EQ(s.body(), LibraryScreenState::Body::Items);
     EXPECT_EQ(s.totals(), u"1 материал"); // under a minute: the count only
     withDuration(e.add(QStringLiteral("b")), 3600);
     e.shown();
@@ -181,12 +181,12 @@ TEST(LibraryScreen, BodyTotalsAndLiveRows)
     EXPECT_EQ(resets.count(), 1);
 }
 
-TEST(LibraryScreen, MoreMenuStoresViewAndSort)
+TEST(LibraryScreenState, MoreMenuStoresViewAndSort)
 {
     ScreenEnv e;
-    LibraryScreen &s = e.open();
-    QSignalSpy importAsked(&s, &LibraryScreen::importRequested);
-    QSignalSpy orderAsked(&s, &LibraryScreen::categoryOrderRequested);
+    LibraryScreenState &s = e.open();
+    QSignalSpy importAsked(&s, &LibraryScreenState::importRequested);
+    QSignalSpy orderAsked(&s, &LibraryScreenState::categoryOrderRequested);
     auto menu = own(s.moreMenu());
     EXPECT_EQ(menu->layout(),
               (QStringList{"select", "-", "grid", "list", "-", "newest", "oldest", "title",
@@ -197,7 +197,7 @@ TEST(LibraryScreen, MoreMenuStoresViewAndSort)
     menu->trigger(QStringLiteral("list"));
     menu->trigger(QStringLiteral("duration"));
     EXPECT_EQ(e.prefs.view(), LibraryView::list);
-    EXPECT_EQ(s.view(), LibraryScreen::View::List);
+    EXPECT_EQ(s.view(), LibraryScreenState::View::List);
     EXPECT_EQ(checkedIds(*own(s.moreMenu())), (QStringList{"list", "duration"}));
     menu->trigger(QStringLiteral("import"));
     menu->trigger(QStringLiteral("categoryOrder"));
@@ -207,13 +207,13 @@ TEST(LibraryScreen, MoreMenuStoresViewAndSort)
     EXPECT_TRUE(e.nav.selecting());
 }
 
-TEST(LibraryScreen, ChipsPinAndHide)
+TEST(LibraryScreenState, ChipsPinAndHide)
 {
     ScreenEnv e;
     e.add({}, QStringLiteral("humor"));
     e.add({}, QStringLiteral("humor"));
     e.add({}, QStringLiteral("food"));
-    LibraryScreen &s = e.open();
+    LibraryScreenState &s = e.open();
     // "sound" is pinned by default but has no items: no chip until it has one.
     EXPECT_EQ(e.chipKeys(), (QStringList{"*", "humor", "food", "arrange"}));
     Video *music = e.add({}, QStringLiteral("sound"));
@@ -245,13 +245,13 @@ TEST(LibraryScreen, ChipsPinAndHide)
     EXPECT_EQ(e.nav.category(), u"");
 }
 
-TEST(LibraryScreen, SelectionActions)
+TEST(LibraryScreenState, SelectionActions)
 {
     ScreenEnv e;
     Video *a = e.add(QStringLiteral("a"), QStringLiteral("humor"));
     Video *b = e.add(QStringLiteral("b"), QStringLiteral("food"));
     Video *c = e.add(QStringLiteral("c"), QStringLiteral("food"));
-    LibraryScreen &s = e.open();
+    LibraryScreenState &s = e.open();
     e.nav.startSelection();
     EXPECT_EQ(s.selectionTitle(), u"Выберите видео");
     EXPECT_EQ(s.selectionMenu(), nullptr); // nothing selected: no menu
@@ -277,14 +277,14 @@ TEST(LibraryScreen, SelectionActions)
     EXPECT_EQ(changes.count(), 1); // one change for all of them
     EXPECT_TRUE(a->isFavorite && c->isFavorite && !b->isFavorite);
 
-    QSignalSpy notices(&s, &LibraryScreen::noticeRequested);
+    QSignalSpy notices(&s, &LibraryScreenState::noticeRequested);
     menu->trigger(QStringLiteral("copyLinks"));
     EXPECT_EQ(QGuiApplication::clipboard()->text(), c->url + u'\n' + a->url); // selection order
     ASSERT_EQ(notices.count(), 1);
     EXPECT_EQ(notices[0][0].toString(), u"Ссылка скопирована");
     EXPECT_TRUE(e.nav.selecting()); // these actions leave selection mode on
 
-    QSignalSpy asked(&s, &LibraryScreen::deleteRequested);
+    QSignalSpy asked(&s, &LibraryScreenState::deleteRequested);
     menu->trigger(QStringLiteral("delete"));
     ASSERT_EQ(asked.count(), 1);
     EXPECT_EQ(asked[0][1].toString(), u"Удалить 2?");
@@ -299,14 +299,14 @@ TEST(LibraryScreen, SelectionActions)
     EXPECT_EQ(notices.last()[0].toString(), u"Удалено: 2");
 }
 
-TEST(LibraryScreen, OpenTogglesWhileSelecting)
+TEST(LibraryScreenState, OpenTogglesWhileSelecting)
 {
     ScreenEnv e;
     Video *a = e.add(QStringLiteral("a"));
     Video *b = e.add(QStringLiteral("b"));
-    LibraryScreen &s = e.open();
+    LibraryScreenState &s = e.open();
     e.shown();
-    QSignalSpy detail(&s, &LibraryScreen::detailRequested);
+    QSignalSpy detail(&s, &LibraryScreenState::detailRequested);
     s.open(a->id, true);
     EXPECT_EQ(e.nav.pane(), a->id);
     EXPECT_EQ(e.nav.queue(), idsOf({b, a}));
@@ -319,11 +319,11 @@ TEST(LibraryScreen, OpenTogglesWhileSelecting)
     EXPECT_EQ(e.nav.pane(), a->id);
 }
 
-TEST(LibraryScreen, ImportFromFile)
+TEST(LibraryScreenState, ImportFromFile)
 {
     ScreenEnv e;
-    LibraryScreen &s = e.open();
-    QSignalSpy notices(&s, &LibraryScreen::noticeRequested);
+    LibraryScreenState &s = e.open();
+    QSignalSpy notices(&s, &LibraryScreenState::noticeRequested);
     const QString path = e.dir.filePath(QStringLiteral("links.txt"));
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
