@@ -26,7 +26,7 @@ Pressable {
     required property bool selected
     required property bool selecting
     required property bool active
-    property real tileWidth: 200
+    required property real tileWidth
 
     signal activated()
     // A point in the window, where the menu opens.

@@ -36,6 +36,7 @@ Pressable {
 
     interactive: true
     pressScale: 0.98
+    hoverScale: 1
     implicitHeight: Math.max(thumb.height, texts.implicitHeight) + 2 * padding
 
     onTapped: activated()
@@ -52,7 +53,9 @@ Pressable {
         objectName: "rowBackground"
         anchors.fill: parent
         radius: 20
-        color: row.selected || row.active ? Theme.highlight : "transparent"
+        color: row.selected || row.active ? Theme.highlight
+               : row.hovered ? Qt.rgba(Theme.highlight.r, Theme.highlight.g, Theme.highlight.b, Theme.highlight.a / 2)
+               : "transparent"
         Behavior on color { ColorAnimation { duration: Theme.quick } }
     }
 

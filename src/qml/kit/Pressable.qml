@@ -12,6 +12,8 @@ Item {
     default property alias content: body.data
     property bool interactive: false
     property real pressScale: 0.94
+    // Wide rows stay put under the pointer; a highlight shows the hover instead.
+    property real hoverScale: 1.02
     property string tooltip
     readonly property bool hovered: mouse.containsMouse
     readonly property bool pressed: held
@@ -25,7 +27,7 @@ Item {
     }
 
     property bool held: false
-    readonly property real targetScale: held ? pressScale : (hovered && interactive ? 1.02 : 1)
+    readonly property real targetScale: held ? pressScale : (hovered && interactive ? hoverScale : 1)
 
     implicitWidth: body.children.length > 0 ? body.children[0].implicitWidth : 0
     implicitHeight: body.children.length > 0 ? body.children[0].implicitHeight : 0

@@ -115,9 +115,14 @@ Item {
                 model: collection.model
                 delegate: collection.rowDelegate
                 boundsBehavior: Flickable.StopAtBounds
+                // Until the user scrolls, the list stays at its top while the header settles
+                // its height (a ListView otherwise keeps the first row in place).
+                property bool scrolled: false
+                onMovementStarted: scrolled = true
                 header: Item {
                     width: rows.width
                     height: headerLoader.height
+                    onHeightChanged: if (!rows.scrolled) Qt.callLater(rows.positionViewAtBeginning)
                     Loader {
                         id: headerLoader
                         x: -collection.listPadding
