@@ -95,6 +95,7 @@ Item {
             title: qsTranslate("Mivora", "Здесь будут ваши видео")
             text: qsTranslate("Mivora", "Вставьте ссылку на YouTube, Instagram, TikTok или любой сайт — Mivora сам подтянет превью, название и разложит по полочкам.")
             InkButton {
+                width: implicitWidth
                 implicitHeight: 50
                 icon: "plus"
                 text: qsTranslate("Mivora", "Добавить видео")

@@ -18,6 +18,7 @@ RowLayout {
         Layout.preferredHeight: 44
         implicitHeight: 44
         bold: true
+        shadow: true
         backdrop: header.backdrop
         text: qsTranslate("Mivora", "Готово")
         onClicked: header.nav.endSelection()
