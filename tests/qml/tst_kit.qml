@@ -96,6 +96,24 @@ Item {
             compare(seconds.signalArguments[0][0], Qt.point(70, 15))
             compare(taps.count, 0)
         }
+
+        function test_keyboard() {
+            const p = createTemporaryObject(pressableComponent, root, { interactive: true })
+            const taps = createTemporaryObject(spyComponent, root, { target: p, signalName: "tapped" })
+            const longs = createTemporaryObject(spyComponent, root, { target: p, signalName: "longPressed" })
+            verify(p.activeFocusOnTab)
+            p.forceActiveFocus()
+            tryVerify(() => p.activeFocus)
+            verify(findNamed(p, "focusRing").visible)
+            keyClick(Qt.Key_Return)
+            keyClick(Qt.Key_Space)
+            compare(taps.count, 2)
+            keyClick(Qt.Key_F10, Qt.ShiftModifier)
+            compare(longs.count, 1)
+            p.interactive = false
+            keyClick(Qt.Key_Return)
+            compare(taps.count, 2)
+        }
     }
 
     TestCase {

@@ -186,6 +186,26 @@ Item {
             compare(order, ["action", "done"])
         }
 
+        function test_menuByKeyboardSkipsDividers() {
+            let picked = ""
+            const entries = [
+                { label: "Один", action: function() { picked = "one" } },
+                { label: "" },
+                { label: "Два", action: function() { picked = "two" } }
+            ]
+            const menu = Overlays.menu(topControl, entries, null, record)
+            tryCompare(menu, "opened", true)
+            keyClick(Qt.Key_Down)
+            keyClick(Qt.Key_Down)
+            compare(menu.current, 2)
+            keyClick(Qt.Key_Down) // wraps to the first
+            compare(menu.current, 0)
+            keyClick(Qt.Key_Up)
+            keyClick(Qt.Key_Return)
+            tryCompare(test, "calls", 1)
+            compare(picked, "two")
+        }
+
         function test_menuEntryObjects() {
             let ran = false
             const entry = Qt.createQmlObject('import Mivora; MenuEntry { label: "Избранное"; checked: true }', root)

@@ -64,9 +64,33 @@ Popup {
         backdrop: Overlays.backdropFor(menu.context)
     }
 
+    // Arrow keys move over the entries (dividers skipped); Enter or Space picks one.
+    property int current: -1
+    function step(delta) {
+        const n = repeater.count
+        for (let i = 1; i <= n; ++i) {
+            const next = ((current < 0 && delta < 0 ? n : current) + delta * i + n * i) % n
+            const row = repeater.itemAt(next)
+            if (row && !row.separator) {
+                current = next
+                return
+            }
+        }
+    }
+
     contentItem: Flickable {
         id: flick
         clip: true
+        focus: true
+        Keys.onUpPressed: menu.step(-1)
+        Keys.onDownPressed: menu.step(1)
+        Keys.onPressed: event => {
+            if ((event.key === Qt.Key_Return || event.key === Qt.Key_Enter || event.key === Qt.Key_Space)
+                    && menu.current >= 0) {
+                event.accepted = true
+                menu.pick(repeater.itemAt(menu.current).item)
+            }
+        }
         topMargin: 6
         bottomMargin: 6
         contentWidth: width
@@ -79,11 +103,13 @@ Popup {
             id: rows
             width: flick.width
             Repeater {
+                id: repeater
                 model: menu.entries
                 MenuRow {
                     // A C++ menu hands each row its roles; a list hands the entry itself.
                     readonly property var item: model.entryId !== undefined ? model : modelData
                     width: rows.width
+                    current: index === menu.current
                     entry: item
                     onTapped: menu.pick(item)
                 }

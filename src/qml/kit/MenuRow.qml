@@ -9,6 +9,8 @@ Item {
     property var entry
     readonly property bool separator: Geometry.isSeparator(entry)
     readonly property bool hovered: hover.hovered
+    // The row the arrow keys are on.
+    property bool current: false
 
     signal tapped()
 
@@ -24,7 +26,7 @@ Item {
     }
 
     Rectangle {
-        visible: !row.separator && row.hovered
+        visible: !row.separator && (row.hovered || row.current)
         anchors.fill: parent
         anchors.leftMargin: 6
         anchors.rightMargin: 6

@@ -82,6 +82,32 @@ Item {
         }
     }
 
+    // The keyboard reaches every control: Tab moves, Enter or Space presses, the menu key
+    // (or Shift+F10) asks for the control's menu, as a long press does.
+    activeFocusOnTab: interactive
+    Keys.onPressed: event => {
+        if (!root.interactive)
+            return
+        if (event.key === Qt.Key_Return || event.key === Qt.Key_Enter || event.key === Qt.Key_Space) {
+            event.accepted = true
+            root.tapped()
+        } else if (event.key === Qt.Key_Menu || (event.key === Qt.Key_F10 && (event.modifiers & Qt.ShiftModifier))) {
+            event.accepted = true
+            root.longPressed()
+        }
+    }
+    Rectangle {
+        objectName: "focusRing"
+        visible: root.activeFocus
+        anchors.fill: body
+        anchors.margins: -3
+        radius: Math.min(width, height) / 2 > 24 ? 24 : Math.min(width, height) / 2
+        color: "transparent"
+        border.width: 2
+        border.color: Theme.ink
+        scale: body.scale
+    }
+
     MToolTip {
         text: root.tooltip
         visible: root.tooltip !== "" && root.hovered && !root.held
