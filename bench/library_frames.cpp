@@ -1,6 +1,7 @@
 #include "app/app_services.h"
 #include "data/prefs.h"
 #include "ui/services.h"
+#include "ui/shutdown.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -8,6 +9,8 @@
 #include <QFile>
 #include <QFontDatabase>
 #include <QGuiApplication>
+#include <QMutex>
+#include <QRegularExpression>
 #include <QQmlApplicationEngine>
 #include <QQuickItem>
 #include <QQuickStyle>
@@ -31,6 +34,29 @@ Q_IMPORT_QML_PLUGIN(MivoraPlugin)
 //    first frame that shows it;
 // 3. reports the resident memory after the scroll.
 namespace {
+
+// The threaded render loop's own timing: the interface thread's share of a frame (polish,
+// sync lock, animations) and the render thread's, so a slow frame can be told apart.
+QMutex logLock;
+std::vector<double> guiTimes, renderTimes;
+
+void capture(QtMsgType type, const QMessageLogContext &context, const QString &message)
+{
+    static const QRegularExpression rendered(QStringLiteral(R"(frame rendered in (\d+)ms)"));
+    static const QRegularExpression prepared(QStringLiteral(
+        R"(Frame prepared, polish=(\d+) ms, lock=(\d+) ms, blockedForSync=\d+ ms, animations=(\d+) ms)"));
+    if (QByteArrayView(context.category ? context.category : "").startsWith("qt.scenegraph.time")) {
+        QMutexLocker locker(&logLock);
+        if (auto m = rendered.match(message); m.hasMatch())
+            renderTimes.push_back(m.captured(1).toDouble());
+        else if (auto m = prepared.match(message); m.hasMatch())
+            guiTimes.push_back(m.captured(1).toDouble() + m.captured(2).toDouble() +
+                               m.captured(3).toDouble());
+        return;
+    }
+    if (type >= QtWarningMsg && !message.startsWith(QLatin1String("Mivora: metadata")))
+        std::fprintf(stderr, "%s\n", qPrintable(message));
+}
 
 double percentile(std::vector<double> v, double p)
 {
@@ -108,6 +134,8 @@ int main(int argc, char **argv)
         }
     }
 
+    qputenv("QT_LOGGING_RULES", "qt.scenegraph.time.renderloop.debug=true");
+    qInstallMessageHandler(capture);
     QGuiApplication app(argc, argv);
     QCoreApplication::setOrganizationName(QStringLiteral("Mivora"));
     QCoreApplication::setApplicationName(QStringLiteral("Mivora"));
@@ -140,7 +168,9 @@ int main(int argc, char **argv)
     }
 
     // 1. A steady scroll from top to bottom, one step per presented frame.
-    const double speed = 2400; // logical pixels per second
+    const double speed = qEnvironmentVariableIntValue("SCROLL_SPEED") > 0
+                             ? qEnvironmentVariableIntValue("SCROLL_SPEED")
+                             : 2400; // logical pixels per second
     std::vector<double> intervals;
     QElapsedTimer clock, frame;
     bool done = false;
@@ -150,13 +180,20 @@ int main(int argc, char **argv)
         if (frame.isValid())
             intervals.push_back(double(frame.nsecsElapsed()) / 1e6);
         frame.restart();
-        const double end = flick->property("contentHeight").toDouble() - flick->height();
+        double end = flick->property("contentHeight").toDouble() - flick->height();
+        if (const int limit = qEnvironmentVariableIntValue("SCROLL_PIXELS"); limit > 0)
+            end = std::min(end, double(limit));
         const double y = std::min(end, speed * double(clock.nsecsElapsed()) / 1e9);
         flick->setProperty("contentY", y);
         if (y >= end)
             done = true;
         window->update();
     });
+    {
+        QMutexLocker locker(&logLock);
+        guiTimes.clear();
+        renderTimes.clear();
+    }
     clock.start();
     window->update();
     QTest::qWaitFor([&] { return done; }, 600000);
@@ -165,6 +202,13 @@ int main(int argc, char **argv)
     std::printf("scroll %.0f px in %.1f s: %zu frames, interval p50 %.1f ms, p95 %.1f ms, max %.1f ms, over 50 ms: %.0f\n",
                 flick->property("contentY").toDouble(), double(clock.elapsed()) / 1000, intervals.size(),
                 percentile(intervals, 0.5), percentile(intervals, 0.95), percentile(intervals, 1.0), over50);
+    {
+        QMutexLocker locker(&logLock);
+        std::printf("  interface thread per frame: p50 %.0f ms, p95 %.0f ms, max %.0f ms; render thread: "
+                    "p50 %.0f ms, p95 %.0f ms, max %.0f ms\n",
+                    percentile(guiTimes, 0.5), percentile(guiTimes, 0.95), percentile(guiTimes, 1.0),
+                    percentile(renderTimes, 0.5), percentile(renderTimes, 0.95), percentile(renderTimes, 1.0));
+    }
     QTest::qWait(500);
     std::printf("resident memory after the scroll: %.0f MB\n", double(residentKb()) / 1024);
     flick->setProperty("contentY", 0);
@@ -205,5 +249,7 @@ int main(int argc, char **argv)
         std::printf("%-20s %6.1f ms to the first frame\n", c.name, double(t.nsecsElapsed()) / 1e6);
         QTest::qWait(700);
     }
+    // Leave as the program does (see main.cpp).
+    shutDownWindows(engine);
     return 0;
 }

@@ -2,6 +2,7 @@
 #include "core/l10n.h"
 #include "core/memory_tuning.h"
 #include "ui/services.h"
+#include "ui/shutdown.h"
 
 #include <QDirIterator>
 #include <QFontDatabase>
@@ -45,5 +46,7 @@ int main(int argc, char *argv[])
     engine.load(QUrl(QStringLiteral("qrc:/Mivora/Main.qml")));
     if (engine.rootObjects().isEmpty())
         return 1;
-    return app.exec();
+    const int code = app.exec();
+    shutDownWindows(engine);
+    return code;
 }

@@ -38,7 +38,6 @@ Pressable {
     readonly property real captionPadding: 3
     // The pop of a just-added item, 0 to 1.
     property real popValue: 0
-    property bool popAsked: false
 
     interactive: true
     pressScale: 0.97
@@ -56,15 +55,11 @@ Pressable {
     Accessible.selectable: selecting
     Accessible.selected: selected
 
-    // After the first frame the card asks once whether it greets a just-added item.
-    Connections {
-        target: card.Window.window
-        enabled: !card.popAsked
-        function onFrameSwapped() {
-            card.popAsked = true
-            if (Services.pops.claim(card.videoId))
-                pop.start()
-        }
+    // A card is drawn in the frame after it is made: it asks once, as it appears, whether
+    // it greets a just-added item.
+    Component.onCompleted: {
+        if (Services.pops.claim(card.videoId))
+            pop.start()
     }
     NumberAnimation {
         id: pop

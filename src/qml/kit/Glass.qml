@@ -46,15 +46,18 @@ Item {
 
     // Shadow: drawn black from a shared image made once per shape, so moving or animating
     // the glass re-blurs nothing; the palette's shadow alpha is its opacity.
-    GlassShadow {
-        objectName: "shadow"
-        visible: glass.shadow
-        shapeWidth: glass.width
-        shapeHeight: glass.height
-        radius: glass.radius
-        blur: Theme.shadowBlur
-        offset: Theme.shadowOffset
-        opacity: Theme.shadow.a
+    // Made only for glass that casts one: badges on every card of a grid do not.
+    Loader {
+        active: glass.shadow
+        sourceComponent: GlassShadow {
+            objectName: "shadow"
+            shapeWidth: glass.width
+            shapeHeight: glass.height
+            radius: glass.radius
+            blur: Theme.shadowBlur
+            offset: Theme.shadowOffset
+            opacity: Theme.shadow.a
+        }
     }
 
     // Blur: the backdrop under the glass, grabbed at a quarter of the size (the blur looks

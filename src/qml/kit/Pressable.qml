@@ -108,8 +108,13 @@ Item {
         scale: body.scale
     }
 
-    MToolTip {
-        text: root.tooltip
-        visible: root.tooltip !== "" && root.hovered && !root.held
+    // A tooltip is a popup of its own: made only while the pointer is over a control that
+    // has one, so that grids of cards do not carry one each.
+    Loader {
+        active: root.tooltip !== "" && root.hovered
+        sourceComponent: MToolTip {
+            text: root.tooltip
+            visible: !root.held
+        }
     }
 }
