@@ -30,7 +30,9 @@ LibraryScreenState::LibraryScreenState(Library &library, Prefs &prefs, Nav &nav,
     _rebuild.setInterval(0);
     connect(&_rebuild, &QTimer::timeout, this, &LibraryScreenState::rebuild);
     connect(&library, &Library::libraryChanged, this, [this] { schedule(true); });
-    connect(&prefs, &Prefs::prefsChanged, this, [this] { schedule(true); });
+    // The view, the pins and the language change no item: the shown list is taken again only
+    // when the order in the filter signature changes.
+    connect(&prefs, &Prefs::prefsChanged, this, [this] { schedule(false); });
     connect(&nav, &Nav::navChanged, this, [this] { schedule(false); });
     rebuild();
 }
@@ -119,13 +121,14 @@ void LibraryScreenState::rebuild()
     _title = folder ? folder->name : QStringLiteral("Mivora");
 
     if (libraryDirty) {
-        QString totals = Fmt::items(_library.count());
-        const double total = _library.totalDuration();
-        if (total >= 60)
-            totals += QStringLiteral(" · ") + Fmt::longDuration(total);
-        _totals = totals;
+        _totalDuration = _library.totalDuration();
         _counts = _library.categoryCounts();
     }
+    // Formatted on every build: the language may have changed.
+    QString totals = Fmt::items(_library.count());
+    if (_totalDuration >= 60)
+        totals += QStringLiteral(" · ") + Fmt::longDuration(_totalDuration);
+    _totals = totals;
     rebuildChips(_counts);
     Q_EMIT changed();
 }

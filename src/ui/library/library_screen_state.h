@@ -129,6 +129,7 @@ private:
     QString _title;
     QString _totals;
     std::vector<std::pair<QString, int>> _counts;
+    double _totalDuration = 0;
     Body _body = Body::Loading;
     QTimer _rebuild;
     bool _libraryDirty = true;

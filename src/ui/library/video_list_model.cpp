@@ -128,7 +128,7 @@ QString VideoListModel::idAt(int row) const
 
 int VideoListModel::indexOf(const QString &id) const
 {
-    return _rowOf.value(id, -1);
+    return rowIndex().value(id, -1);
 }
 
 QStringList VideoListModel::ids() const
@@ -151,10 +151,23 @@ QList<Video *> VideoListModel::items() const
 
 void VideoListModel::reindex(int from)
 {
-    if (from == 0)
+    if (from == 0 || !_rowOfValid) {
         _rowOf.clear();
+        from = 0;
+    }
+    _rowOf.reserve(count());
     for (int i = from; i < count(); ++i)
         _rowOf.insert(_rows[size_t(i)].id, i);
+    _rowOfValid = true;
+}
+
+const QHash<QString, int> &VideoListModel::rowIndex() const
+{
+    // After a reset the index is built on first use: a new sort of a large library is laid
+    // out without waiting for it.
+    if (!_rowOfValid)
+        const_cast<VideoListModel *>(this)->reindex();
+    return _rowOf;
 }
 
 void VideoListModel::resetItems(const QList<Video *> &items)
@@ -165,7 +178,8 @@ void VideoListModel::resetItems(const QList<Video *> &items)
     _rows.reserve(size_t(items.size()));
     for (Video *v : items)
         _rows.push_back({v->id, v});
-    reindex();
+    _rowOf.clear();
+    _rowOfValid = false;
     endResetModel();
     if (before != count())
         Q_EMIT countChanged();
@@ -173,6 +187,7 @@ void VideoListModel::resetItems(const QList<Video *> &items)
 
 void VideoListModel::setItems(const QList<Video *> &items)
 {
+    rowIndex();
     const int before = count();
     QHash<QString, int> wanted;
     wanted.reserve(items.size());
@@ -260,7 +275,7 @@ void VideoListModel::dropRemoved(const QStringList &ids)
 {
     QSet<QString> gone;
     for (const QString &id : ids) {
-        if (_rowOf.contains(id))
+        if (rowIndex().contains(id))
             gone.insert(id);
     }
     if (gone.isEmpty())
@@ -291,7 +306,7 @@ void VideoListModel::updateRows(const QStringList &ids)
         return;
     }
     for (const QString &id : ids) {
-        const int row = _rowOf.value(id, -1);
+        const int row = rowIndex().value(id, -1);
         if (row >= 0)
             Q_EMIT dataChanged(index(row), index(row));
     }
@@ -329,7 +344,7 @@ void VideoListModel::navChanged()
     _selected = selected;
     _active = active;
     for (const QString &id : std::as_const(touched)) {
-        const int row = _rowOf.value(id, -1);
+        const int row = rowIndex().value(id, -1);
         if (row >= 0)
             Q_EMIT dataChanged(index(row), index(row), {SelectedRole, ActiveRole});
     }

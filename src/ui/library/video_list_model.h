@@ -83,6 +83,8 @@ private:
     QPointer<Nav> _nav;
     std::vector<Row> _rows;
     QHash<QString, int> _rowOf;
+    bool _rowOfValid = true;
+    const QHash<QString, int> &rowIndex() const;
     // The navigation state each row was last drawn with, to signal only rows that change.
     QSet<QString> _selected;
     bool _selecting = false;
