@@ -1,7 +1,5 @@
-#include "app/app_services.h"
+#include "bench_window.h"
 #include "data/prefs.h"
-#include "ui/services.h"
-#include "ui/shutdown.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -10,11 +8,11 @@
 #include <QFontDatabase>
 #include <QGuiApplication>
 #include <QMutex>
-#include <QRegularExpression>
 #include <QQmlApplicationEngine>
 #include <QQuickItem>
 #include <QQuickStyle>
 #include <QQuickWindow>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QtQml/QQmlExtensionPlugin>
@@ -137,28 +135,15 @@ int main(int argc, char **argv)
     qputenv("QT_LOGGING_RULES", "qt.scenegraph.time.renderloop.debug=true");
     qInstallMessageHandler(capture);
     QGuiApplication app(argc, argv);
-    QCoreApplication::setOrganizationName(QStringLiteral("Mivora"));
-    QCoreApplication::setApplicationName(QStringLiteral("Mivora"));
-    QQuickStyle::setStyle(QStringLiteral("Basic"));
-    for (QDirIterator it(QStringLiteral(":/fonts")); it.hasNext();)
-        QFontDatabase::addApplicationFont(it.next());
-    QGuiApplication::setFont(QFont(QStringLiteral("Inter")));
-
-    auto services = AppServices::start({});
-    Services::install(services.get());
-    QQmlApplicationEngine engine;
-    engine.addImportPath(QStringLiteral("qrc:/"));
-    engine.load(QUrl(QStringLiteral("qrc:/Mivora/Main.qml")));
-    if (engine.rootObjects().isEmpty())
+    BenchWindow bench;
+    if (!bench.open(size))
         return 1;
-    auto *window = qobject_cast<QQuickWindow *>(engine.rootObjects().first());
-    window->resize(size);
-    if (!QTest::qWaitForWindowExposed(window)) {
-        std::fprintf(stderr, "the window was never shown (is a display running?)\n");
-        return 1;
-    }
+    QQuickWindow *window = bench.window;
+    auto &services = bench.services;
+    QQmlApplicationEngine &engine = *bench.engine;
     QTest::qWait(2500); // start-up, the first thumbnails, the warm-up
-    std::printf("items: %d, window %dx%d\n", services->library->count(), size.width(), size.height());
+    std::printf("items: %d, window %dx%d\n", services->library->count(), size.width(),
+                size.height());
 
     auto *collection = window->findChild<QQuickItem *>(QStringLiteral("collection"));
     QQuickItem *flick = scroller(collection);
@@ -196,18 +181,24 @@ int main(int argc, char **argv)
     }
     clock.start();
     window->update();
-    QTest::qWaitFor([&] { return done; }, 600000);
+    if (!QTest::qWaitFor([&] { return done; }, 600000))
+        std::fprintf(stderr, "the scroll did not reach the end in 10 minutes\n");
     QObject::disconnect(scrollStep);
-    const double over50 = double(std::count_if(intervals.begin(), intervals.end(), [](double t) { return t > 50; }));
-    std::printf("scroll %.0f px in %.1f s: %zu frames, interval p50 %.1f ms, p95 %.1f ms, max %.1f ms, over 50 ms: %.0f\n",
-                flick->property("contentY").toDouble(), double(clock.elapsed()) / 1000, intervals.size(),
-                percentile(intervals, 0.5), percentile(intervals, 0.95), percentile(intervals, 1.0), over50);
+    const double over50 =
+        double(std::count_if(intervals.begin(), intervals.end(), [](double t) { return t > 50; }));
+    std::printf("scroll %.0f px in %.1f s: %zu frames, interval p50 %.1f ms, p95 %.1f ms, max %.1f "
+                "ms, over 50 ms: %.0f\n",
+                flick->property("contentY").toDouble(), double(clock.elapsed()) / 1000,
+                intervals.size(), percentile(intervals, 0.5), percentile(intervals, 0.95),
+                percentile(intervals, 1.0), over50);
     {
         QMutexLocker locker(&logLock);
-        std::printf("  interface thread per frame: p50 %.0f ms, p95 %.0f ms, max %.0f ms; render thread: "
-                    "p50 %.0f ms, p95 %.0f ms, max %.0f ms\n",
-                    percentile(guiTimes, 0.5), percentile(guiTimes, 0.95), percentile(guiTimes, 1.0),
-                    percentile(renderTimes, 0.5), percentile(renderTimes, 0.95), percentile(renderTimes, 1.0));
+        std::printf(
+            "  interface thread per frame: p50 %.0f ms, p95 %.0f ms, max %.0f ms; render thread: "
+            "p50 %.0f ms, p95 %.0f ms, max %.0f ms\n",
+            percentile(guiTimes, 0.5), percentile(guiTimes, 0.95), percentile(guiTimes, 1.0),
+            percentile(renderTimes, 0.5), percentile(renderTimes, 0.95),
+            percentile(renderTimes, 1.0));
     }
     QTest::qWait(500);
     std::printf("resident memory after the scroll: %.0f MB\n", double(residentKb()) / 1024);
@@ -220,11 +211,13 @@ int main(int argc, char **argv)
         const char *name;
         std::function<void()> run;
     };
-    QObject *servicesSingleton = engine.singletonInstance<QObject *>(
-        qmlTypeId("Mivora", 1, 0, "Services"));
-    auto *navObject = servicesSingleton ? servicesSingleton->property("nav").value<QObject *>() : nullptr;
+    QObject *servicesSingleton =
+        engine.singletonInstance<QObject *>(qmlTypeId("Mivora", 1, 0, "Services"));
+    auto *navObject =
+        servicesSingleton ? servicesSingleton->property("nav").value<QObject *>() : nullptr;
     const auto filter = [navObject](const char *smart) {
-        QMetaObject::invokeMethod(navObject, "filter", Q_ARG(QString, QString()), Q_ARG(QString, QString()),
+        QMetaObject::invokeMethod(navObject, "filter", Q_ARG(QString, QString()),
+                                  Q_ARG(QString, QString()),
                                   Q_ARG(QString, QString::fromLatin1(smart)));
     };
     const std::vector<Change> changes = {
@@ -240,16 +233,16 @@ int main(int argc, char **argv)
     for (const Change &c : changes) {
         bool shown = false;
         QElapsedTimer t;
-        auto once = QObject::connect(window, &QQuickWindow::frameSwapped, window, [&] { shown = true; });
+        auto once =
+            QObject::connect(window, &QQuickWindow::frameSwapped, window, [&] { shown = true; });
         t.start();
         c.run();
         window->update();
-        QTest::qWaitFor([&] { return shown; }, 60000);
+        if (!QTest::qWaitFor([&] { return shown; }, 60000))
+            std::fprintf(stderr, "%s: no frame was drawn\n", c.name);
         QObject::disconnect(once);
         std::printf("%-20s %6.1f ms to the first frame\n", c.name, double(t.nsecsElapsed()) / 1e6);
         QTest::qWait(700);
     }
-    // Leave as the program does (see main.cpp).
-    shutDownWindows(engine);
     return 0;
 }

@@ -1,5 +1,4 @@
-#include "app/app_services.h"
-#include "ui/services.h"
+#include "bench_window.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -102,27 +101,11 @@ int main(int argc, char **argv)
 
     qInstallMessageHandler(capture);
     QGuiApplication app(argc, argv);
-    QCoreApplication::setOrganizationName(QStringLiteral("Mivora"));
-    QCoreApplication::setApplicationName(QStringLiteral("Mivora"));
-    QQuickStyle::setStyle(QStringLiteral("Basic"));
-    for (QDirIterator it(QStringLiteral(":/fonts")); it.hasNext();)
-        QFontDatabase::addApplicationFont(it.next());
-    QGuiApplication::setFont(QFont(QStringLiteral("Inter")));
-
-    auto services = AppServices::start({});
-    Services::install(services.get());
-    QQmlApplicationEngine engine;
-    // The module lives in the resources under :/Mivora; screens in subfolders import it by name.
-    engine.addImportPath(QStringLiteral("qrc:/"));
-    engine.load(QUrl(QStringLiteral("qrc:/Mivora/Main.qml")));
-    if (engine.rootObjects().isEmpty())
+    BenchWindow bench;
+    if (!bench.open(QSize(1280, 800)))
         return 1;
-    auto *window = qobject_cast<QQuickWindow *>(engine.rootObjects().first());
-    window->resize(1280, 800);
-    if (!QTest::qWaitForWindowExposed(window)) {
-        std::fprintf(stderr, "the window was never shown (is a display running?)\n");
-        return 1;
-    }
+    QQuickWindow *window = bench.window;
+    auto &services = bench.services;
     QTest::qWait(1500);
     auto *shell = window->findChild<QQuickItem *>(QStringLiteral("shell"));
     if (!shell) {

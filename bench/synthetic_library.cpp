@@ -5,12 +5,14 @@
 #include <QRandomGenerator>
 
 namespace {
-const char *words[] = {"монтаж", "переход", "свет", "камера", "цвет", "grading", "transition", "tutorial",
-                       "музыка", "клип", "горы", "путешествие", "recipe", "обзор", "как", "снять",
-                       "кино", "vlog", "interview", "ai", "нейросеть", "glitch", "motion", "titles",
-                       "davinci", "premiere", "after", "effects", "за", "минуту", "лучший", "new"};
-const char *authors[] = {"Studio Ink", "Кино на кухне", "Motion Lab", "Алиса Свет", "travelwithme",
-                         "Color Theory", "DJ Nord", "Мастерская монтажа"};
+const char *words[] = {"монтаж",     "переход",  "свет",      "камера",  "цвет",   "grading",
+                       "transition", "tutorial", "музыка",    "клип",    "горы",   "путешествие",
+                       "recipe",     "обзор",    "как",       "снять",   "кино",   "vlog",
+                       "interview",  "ai",       "нейросеть", "glitch",  "motion", "titles",
+                       "davinci",    "premiere", "after",     "effects", "за",     "минуту",
+                       "лучший",     "new"};
+const char *authors[] = {"Studio Ink",   "Кино на кухне", "Motion Lab", "Алиса Свет",
+                         "travelwithme", "Color Theory",  "DJ Nord",    "Мастерская монтажа"};
 
 QString sentence(QRandomGenerator &rng, int wordsCount)
 {
@@ -35,22 +37,40 @@ QString token(QRandomGenerator &rng, int length, bool digitsOnly = false)
 QString link(QRandomGenerator &rng, int i)
 {
     switch (i % 16) {
-    case 0: return QStringLiteral("https://www.youtube.com/watch?v=") + token(rng, 11);
-    case 1: return QStringLiteral("https://www.instagram.com/reel/") + token(rng, 11) + u'/';
-    case 2: return QStringLiteral("https://www.tiktok.com/@user/video/") + token(rng, 19, true);
-    case 3: return QStringLiteral("https://vimeo.com/") + token(rng, 9, true);
-    case 4: return QStringLiteral("https://x.com/user/status/") + token(rng, 19, true);
-    case 5: return QStringLiteral("https://www.facebook.com/watch/?v=") + token(rng, 15, true);
-    case 6: return QStringLiteral("https://vk.com/video-") + token(rng, 8, true) + u'_' + token(rng, 9, true);
-    case 7: return QStringLiteral("https://rutube.ru/video/") + token(rng, 32, true) + u'/';
-    case 8: return QStringLiteral("https://www.twitch.tv/videos/") + token(rng, 10, true);
-    case 9: return QStringLiteral("https://www.pinterest.com/pin/") + token(rng, 18, true) + u'/';
-    case 10: return QStringLiteral("https://www.reddit.com/r/videos/comments/") + token(rng, 7) + QStringLiteral("/title/");
-    case 11: return QStringLiteral("https://t.me/channel/") + token(rng, 5, true);
-    case 12: return QStringLiteral("https://dzen.ru/video/watch/") + token(rng, 24);
-    case 13: return QStringLiteral("https://www.threads.net/@user/post/") + token(rng, 11);
-    case 14: return QStringLiteral("https://www.dailymotion.com/video/x") + token(rng, 6);
-    default: return QStringLiteral("https://blog.example.com/posts/") + token(rng, 12);
+    case 0:
+        return QStringLiteral("https://www.youtube.com/watch?v=") + token(rng, 11);
+    case 1:
+        return QStringLiteral("https://www.instagram.com/reel/") + token(rng, 11) + u'/';
+    case 2:
+        return QStringLiteral("https://www.tiktok.com/@user/video/") + token(rng, 19, true);
+    case 3:
+        return QStringLiteral("https://vimeo.com/") + token(rng, 9, true);
+    case 4:
+        return QStringLiteral("https://x.com/user/status/") + token(rng, 19, true);
+    case 5:
+        return QStringLiteral("https://www.facebook.com/watch/?v=") + token(rng, 15, true);
+    case 6:
+        return QStringLiteral("https://vk.com/video-") + token(rng, 8, true) + u'_' +
+               token(rng, 9, true);
+    case 7:
+        return QStringLiteral("https://rutube.ru/video/") + token(rng, 32, true) + u'/';
+    case 8:
+        return QStringLiteral("https://www.twitch.tv/videos/") + token(rng, 10, true);
+    case 9:
+        return QStringLiteral("https://www.pinterest.com/pin/") + token(rng, 18, true) + u'/';
+    case 10:
+        return QStringLiteral("https://www.reddit.com/r/videos/comments/") + token(rng, 7) +
+               QStringLiteral("/title/");
+    case 11:
+        return QStringLiteral("https://t.me/channel/") + token(rng, 5, true);
+    case 12:
+        return QStringLiteral("https://dzen.ru/video/watch/") + token(rng, 24);
+    case 13:
+        return QStringLiteral("https://www.threads.net/@user/post/") + token(rng, 11);
+    case 14:
+        return QStringLiteral("https://www.dailymotion.com/video/x") + token(rng, 6);
+    default:
+        return QStringLiteral("https://blog.example.com/posts/") + token(rng, 12);
     }
 }
 } // namespace
@@ -70,9 +90,9 @@ QByteArray syntheticLibrary(int items, unsigned seed, std::vector<SyntheticThumb
     const qint64 now = QDateTime::currentMSecsSinceEpoch();
     for (int i = 0; i < items; ++i) {
         const QDateTime created = QDateTime::fromMSecsSinceEpoch(now - qint64(i) * 60'000, Qt::UTC);
-        const QString thumbnail = thumbnails
-                                      ? QStringLiteral("https://img.example.com/thumbs/%1.jpg").arg(i)
-                                      : QStringLiteral("https://i.ytimg.com/vi/x/hqdefault.jpg");
+        const QString thumbnail =
+            thumbnails ? QStringLiteral("https://img.example.com/thumbs/%1.jpg").arg(i)
+                       : QStringLiteral("https://i.ytimg.com/vi/x/hqdefault.jpg");
         auto v = std::make_unique<Video>(link(rng, i), thumbnail,
                                          VideoInit{.createdAt = created, .updatedAt = created});
         if (thumbnails)

@@ -1,0 +1,59 @@
+#pragma once
+
+#include "app/app_services.h"
+#include "ui/services.h"
+#include "ui/shutdown.h"
+
+#include <QDirIterator>
+#include <QFontDatabase>
+#include <QGuiApplication>
+#include <QQmlApplicationEngine>
+#include <QQuickStyle>
+#include <QQuickWindow>
+#include <QTest>
+
+#include <cstdio>
+#include <memory>
+
+// The program's window as the frame benchmarks start it, under a real display: the app's
+// names, style and fonts, the services over the data folders the caller prepared, and the
+// main QML file shown at the given size. Taken down at the end as the program does.
+class BenchWindow {
+public:
+    // After the QGuiApplication exists.
+    bool open(QSize size)
+    {
+        QCoreApplication::setOrganizationName(QStringLiteral("Mivora"));
+        QCoreApplication::setApplicationName(QStringLiteral("Mivora"));
+        QQuickStyle::setStyle(QStringLiteral("Basic"));
+        for (QDirIterator it(QStringLiteral(":/fonts")); it.hasNext();)
+            QFontDatabase::addApplicationFont(it.next());
+        QGuiApplication::setFont(QFont(QStringLiteral("Inter")));
+
+        services = AppServices::start({});
+        Services::install(services.get());
+        engine = std::make_unique<QQmlApplicationEngine>();
+        // The module lives in the resources under :/Mivora; screens in subfolders import it by
+        // name.
+        engine->addImportPath(QStringLiteral("qrc:/"));
+        engine->load(QUrl(QStringLiteral("qrc:/Mivora/Main.qml")));
+        if (engine->rootObjects().isEmpty())
+            return false;
+        window = qobject_cast<QQuickWindow *>(engine->rootObjects().first());
+        window->resize(size);
+        if (!QTest::qWaitForWindowExposed(window)) {
+            std::fprintf(stderr, "the window was never shown (is a display running?)\n");
+            return false;
+        }
+        return true;
+    }
+    ~BenchWindow()
+    {
+        if (engine)
+            shutDownWindows(*engine);
+    }
+
+    std::unique_ptr<AppServices> services;
+    std::unique_ptr<QQmlApplicationEngine> engine;
+    QQuickWindow *window = nullptr;
+};
