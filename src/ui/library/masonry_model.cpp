@@ -73,7 +73,10 @@ void MasonryModel::connectSource()
     if (!s)
         return;
     _connections = {
-        connect(s, &QAbstractItemModel::modelAboutToBeReset, this, [this] { beginResetModel(); }),
+        // A new filter or order resets the source; the cards that stay near the viewport keep
+        // their delegates (rows are known by id), so only the others are made again.
+        connect(s, &QAbstractItemModel::modelAboutToBeReset, this,
+                [this] { _sourceResetting = true; }),
         connect(s, &QAbstractItemModel::modelReset, this, &MasonryModel::sourceReset),
         connect(s, &QAbstractItemModel::rowsInserted, this, &MasonryModel::sourceRowsInserted),
         connect(s, &QAbstractItemModel::rowsRemoved, this, &MasonryModel::sourceRowsRemoved),
@@ -87,9 +90,8 @@ void MasonryModel::connectSource()
         // The pointer is already cleared when the source goes away: drop what came from it.
         connect(s, &QObject::destroyed, this,
                 [this] {
-                    // A source may be destroyed in the middle of its own reset.
-                    if (!std::exchange(_sourceResetting, false))
-                        beginResetModel();
+                    _sourceResetting = false;
+                    beginResetModel();
                     _connections.clear();
                     readRoles();
                     _aspects.clear();
@@ -169,11 +171,20 @@ void MasonryModel::relayout()
 void MasonryModel::sourceReset()
 {
     _sourceResetting = false;
+    const QHash<int, QByteArray> before = _roleNames;
     readRoles();
-    reloadAspects();
-    _layout.layout(_aspects);
-    _window = windowRows();
-    endResetModel();
+    if (_roleNames != before) {
+        // Other roles: the delegates must be made again.
+        beginResetModel();
+        reloadAspects();
+        _layout.layout(_aspects);
+        _window = windowRows();
+        endResetModel();
+    } else {
+        reloadAspects();
+        _layout.layout(_aspects);
+        updateWindow();
+    }
     Q_EMIT contentHeightChanged();
 }
 

@@ -369,7 +369,7 @@ TEST_F(MasonryModelTest, OtherRoleChangesReachOnlyTheRowsInTheWindow)
     EXPECT_EQ(changed.count(), 0);
 }
 
-TEST_F(MasonryModelTest, ASourceResetResetsOnce)
+TEST_F(MasonryModelTest, ASourceResetFollowsTheNewRows)
 {
     QSignalSpy content(&model, &MasonryModel::contentHeightChanged);
     source.clear();
@@ -378,7 +378,7 @@ TEST_F(MasonryModelTest, ASourceResetResetsOnce)
     EXPECT_GE(content.count(), 1);
     fill(source, 50, 9);
     expectConsistent();
-    EXPECT_GE(mirror.resets, 1);
+    EXPECT_EQ(mirror.resets, 0); // the window follows by removes and inserts
 }
 
 TEST_F(MasonryModelTest, ALostSourceEmptiesTheGrid)
@@ -434,6 +434,21 @@ TEST(MasonryModelOverItems, FollowsTheItemListWithoutResets)
     EXPECT_DOUBLE_EQ(model.data(model.index(0), heightRole).toDouble(),
                      before - 200 / (16.0 / 9.0) + 200 / 0.75);
     EXPECT_EQ(reset.count(), 0);
+
+    // A new order resets the list; the cards stay and move, none is made again.
+    QList<Video *> reversed = items();
+    std::reverse(reversed.begin(), reversed.end());
+    inserted.clear();
+    QSignalSpy removed(&model, &QAbstractItemModel::rowsRemoved);
+    QSignalSpy moved(&model, &QAbstractItemModel::dataChanged);
+    list.resetItems(reversed);
+    EXPECT_EQ(reset.count(), 0);
+    ASSERT_EQ(model.rowCount(), 7);
+    for (int r = 0; r < 7; ++r)
+        EXPECT_EQ(model.data(model.index(r), VideoListModel::IdRole).toString(), reversed[r]->id);
+    // Kept in order where possible: at most the rows out of order leave and come back.
+    EXPECT_LT(inserted.count() + removed.count(), 2 * 7);
+    EXPECT_GT(moved.count(), 0);
 }
 
 } // namespace
