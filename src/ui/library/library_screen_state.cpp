@@ -3,7 +3,6 @@
 #include "core/category.h"
 #include "core/fmt.h"
 #include "core/l10n.h"
-#include "data/backup.h"
 #include "data/library.h"
 #include "ui/import_action.h"
 #include "ui/library/library_sort.h"
@@ -309,9 +308,8 @@ bool LibraryScreenState::hasSelection() const
     return _nav.selectedCount() > 0;
 }
 
-QList<Video *> LibraryScreenState::selectedItems() const
+QList<Video *> LibraryScreenState::itemsFor(const QStringList &ids) const
 {
-    const QStringList ids = _nav.selected();
     if (ids.isEmpty())
         return {};
     // One walk of the library, not one per id.
@@ -327,6 +325,11 @@ QList<Video *> LibraryScreenState::selectedItems() const
             out.append(v);
     }
     return out;
+}
+
+QList<Video *> LibraryScreenState::selectedItems() const
+{
+    return itemsFor(_nav.selected());
 }
 
 void LibraryScreenState::toggleAllShown()
@@ -345,14 +348,14 @@ MenuModel *LibraryScreenState::selectionMenu()
     auto *menu = new MenuModel(text("Действия"));
     menu->action(QStringLiteral("favorite"), text("В избранное"), QStringLiteral("heart"),
                  [this, ids] {
-                     const QList<Video *> items = _library.byIds(ids);
+                     const QList<Video *> items = itemsFor(ids);
                      for (Video *v : items)
                          v->isFavorite = true;
                      _library.changed(items);
                  });
     menu->action(QStringLiteral("watched"), text("Просмотрено"), QStringLiteral("eye"),
                  [this, ids] {
-                     const QList<Video *> items = _library.byIds(ids);
+                     const QList<Video *> items = itemsFor(ids);
                      for (Video *v : items)
                          v->isWatched = true;
                      _library.changed(items);
@@ -370,7 +373,7 @@ MenuModel *LibraryScreenState::selectionMenu()
     menu->action(QStringLiteral("copyLinks"), text("Скопировать ссылки"),
                  QStringLiteral("doc.on.doc"), [this, ids] {
                      QStringList urls;
-                     for (const Video *v : _library.byIds(ids))
+                     for (const Video *v : itemsFor(ids))
                          urls.append(v->url);
                      if (QClipboard *clipboard = QGuiApplication::clipboard())
                          clipboard->setText(urls.join(QLatin1Char('\n')));
@@ -412,7 +415,7 @@ void LibraryScreenState::setCategory(const QStringList &ids, const QString &key)
     if (key.isEmpty())
         return;
     Library::Batch batch(_library);
-    for (Video *v : _library.byIds(ids))
+    for (Video *v : itemsFor(ids))
         _library.setCategory(v, key);
 }
 

@@ -86,6 +86,8 @@ public:
     void setSourceFilter(std::optional<Source> source);
     // The selected items in selection order; ids without an item are skipped.
     QList<Video *> selectedItems() const;
+    // The items for the ids, in their order; ids without an item are skipped.
+    QList<Video *> itemsFor(const QStringList &ids) const;
     // Applies pending changes now instead of on the next turn of the event loop.
     void flush();
 

@@ -149,6 +149,27 @@ QList<Video *> VideoListModel::items() const
     return out;
 }
 
+std::vector<char> VideoListModel::longestIncreasing(const std::vector<int> &values)
+{
+    // Patience sorting: O(n log n), with links back to rebuild one longest run.
+    std::vector<int> tails; // index of the smallest last value of a run of each length
+    std::vector<int> previous(values.size(), -1);
+    for (int i = 0; i < int(values.size()); ++i) {
+        const auto it = std::lower_bound(tails.begin(), tails.end(), values[size_t(i)],
+                                         [&values](int t, int v) { return values[size_t(t)] < v; });
+        if (it != tails.begin())
+            previous[size_t(i)] = *(it - 1);
+        if (it == tails.end())
+            tails.push_back(i);
+        else
+            *it = i;
+    }
+    std::vector<char> in(values.size(), 0);
+    for (int i = tails.empty() ? -1 : tails.back(); i >= 0; i = previous[size_t(i)])
+        in[size_t(i)] = 1;
+    return in;
+}
+
 void VideoListModel::reindex(int from)
 {
     if (from == 0 || !_rowOfValid) {
@@ -212,39 +233,55 @@ void VideoListModel::setItems(const QList<Video *> &items)
     }
     reindex();
 
-    // 2. The staying rows in their new order. A few that moved (a renamed item under the
-    // title sort) are moved; a new order altogether is a new layout.
+    // 2. The staying rows in their new order. The longest run already in order stays put;
+    // the few others (a renamed item under the title sort) are moved, one scan each. Many
+    // rows out of place make a new order altogether: a new layout.
     std::vector<int> order; // new positions of the staying rows, in current row order
     order.reserve(_rows.size());
     for (const Row &r : _rows)
         order.push_back(wanted.value(r.id));
-    int outOfPlace = 0;
-    for (size_t i = 1; i < order.size(); ++i)
-        outOfPlace += order[i] < order[i - 1] ? 1 : 0;
-    if (outOfPlace > 16) {
-        resetItems(items);
-        if (before != count())
+    const std::vector<char> inOrder = longestIncreasing(order);
+    std::vector<int> misplaced; // new positions of the rows that must move
+    for (size_t i = 0; i < order.size(); ++i) {
+        if (!inOrder[i])
+            misplaced.push_back(order[i]);
+    }
+    if (misplaced.size() > 16) {
+        const int removed = count();
+        resetItems(items); // tells of a change of count from here on
+        if (before != removed && count() == removed)
             Q_EMIT countChanged();
         return;
     }
-    if (outOfPlace > 0) {
-        // Selection sort by moves: place the staying row that belongs at position i.
+    std::sort(misplaced.begin(), misplaced.end());
+    // Rows that are where they belong: in the run, or moved already.
+    QSet<int> settled;
+    for (size_t i = 0; i < order.size(); ++i) {
+        if (inOrder[i])
+            settled.insert(order[i]);
+    }
+    for (const int target : misplaced) {
+        int from = -1;
+        int to = count();
         for (int i = 0; i < count(); ++i) {
-            int best = i;
-            for (int j = i + 1; j < count(); ++j) {
-                if (wanted.value(_rows[size_t(j)].id) < wanted.value(_rows[size_t(best)].id))
-                    best = j;
-            }
-            if (best == i)
-                continue;
-            beginMoveRows({}, best, best, {}, i);
-            Row moved = _rows[size_t(best)];
-            _rows.erase(_rows.begin() + best);
-            _rows.insert(_rows.begin() + i, moved);
+            const int at = wanted.value(_rows[size_t(i)].id);
+            if (at == target)
+                from = i;
+            else if (to == count() && at > target && settled.contains(at))
+                to = i;
+        }
+        // Before the first settled row that comes after it; moving down, that place shifts.
+        if (from != to && from + 1 != to) {
+            beginMoveRows({}, from, from, {}, to);
+            const Row moved = _rows[size_t(from)];
+            _rows.erase(_rows.begin() + from);
+            _rows.insert(_rows.begin() + (to > from ? to - 1 : to), moved);
             endMoveRows();
         }
-        reindex();
+        settled.insert(target);
     }
+    if (!misplaced.empty())
+        reindex();
 
     // 3. New rows, in runs, at their places.
     for (int i = 0; i < items.size();) {

@@ -90,4 +90,6 @@ private:
     bool _selecting = false;
     QString _active;
     void reindex(int from = 0);
+    // Marks one longest strictly increasing run of the values.
+    static std::vector<char> longestIncreasing(const std::vector<int> &values);
 };
