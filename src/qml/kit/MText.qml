@@ -24,5 +24,5 @@ Text {
     renderType: Text.NativeRendering
     Accessible.role: informative ? Accessible.StaticText : Accessible.NoRole
     Accessible.name: informative ? text : ""
-    Accessible.ignored: !informative
+    Accessible.ignored: !informative || !visible
 }

@@ -35,6 +35,8 @@ Item {
     Accessible.role: interactive ? Accessible.Button : Accessible.NoRole
     Accessible.name: interactive ? tooltip : ""
     Accessible.onPressAction: if (interactive) root.tapped()
+    // Controls of the layout not in use (the narrow tab bar on a wide window) stay unheard.
+    Accessible.ignored: !visible
 
     Item {
         id: body

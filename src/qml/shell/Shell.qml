@@ -138,6 +138,7 @@ FocusScope {
                 anchors.margins: 12
                 diameter: 36
                 icon: "xmark"
+                tooltip: qsTranslate("Mivora", "Закрыть")
                 onClicked: shell.nav.closePane()
             }
         }

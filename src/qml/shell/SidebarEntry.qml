@@ -14,6 +14,7 @@ Pressable {
     pressScale: 0.98
     implicitHeight: 40
     Accessible.name: title
+    Accessible.selected: highlighted
 
     Rectangle {
         anchors.fill: parent
