@@ -4,6 +4,26 @@
 <context>
     <name>Mivora</name>
     <message>
+        <source>Отправить письмом</source>
+        <translation>Send by email</translation>
+    </message>
+    <message>
+        <source>Не удалось сохранить файл</source>
+        <translation>Could not save the file</translation>
+    </message>
+    <message>
+        <source>Не удалось открыть файл «{name}»</source>
+        <translation>Could not open the file “{name}”</translation>
+    </message>
+    <message>
+        <source>Файлы Mivora</source>
+        <translation>Mivora files</translation>
+    </message>
+    <message>
+        <source>Отпустите, чтобы добавить в Mivora</source>
+        <translation>Drop to add to Mivora</translation>
+    </message>
+    <message>
         <source>Ссылка скопирована</source>
         <translation>Link copied</translation>
     </message>

@@ -4,6 +4,26 @@
 <context>
     <name>Mivora</name>
     <message>
+        <source>Отправить письмом</source>
+        <translation>Надіслати листом</translation>
+    </message>
+    <message>
+        <source>Не удалось сохранить файл</source>
+        <translation>Не вдалося зберегти файл</translation>
+    </message>
+    <message>
+        <source>Не удалось открыть файл «{name}»</source>
+        <translation>Не вдалося відкрити файл «{name}»</translation>
+    </message>
+    <message>
+        <source>Файлы Mivora</source>
+        <translation>Файли Mivora</translation>
+    </message>
+    <message>
+        <source>Отпустите, чтобы добавить в Mivora</source>
+        <translation>Відпустіть, щоб додати в Mivora</translation>
+    </message>
+    <message>
         <source>Ссылка скопирована</source>
         <translation>Посилання скопійовано</translation>
     </message>

@@ -27,7 +27,9 @@ Services *Services::create(QQmlEngine *engine, QJSEngine *)
 
 Services::Services(AppServices *services)
     : _services(services), _nav(new Nav(this)),
-      _libraryScreen(new LibraryScreenState(*services->library, *services->prefs, *_nav, this)),
+      _actions(new VideoActions(*services->library, *_nav, {}, this)),
+      _libraryScreen(
+          new LibraryScreenState(*services->library, *services->prefs, *_nav, *_actions, this)),
       _pops(new PopTracker(*services->library, &QDateTime::currentDateTimeUtc, this)),
       _language(L10n::code())
 {

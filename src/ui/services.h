@@ -2,6 +2,7 @@
 
 #include "data/library.h"
 #include "data/prefs.h"
+#include "ui/actions/video_actions.h"
 #include "ui/cards/pop_tracker.h"
 #include "ui/library/library_screen_state.h"
 #include "ui/nav.h"
@@ -36,6 +37,8 @@ class Services : public QObject {
     Q_PROPERTY(Prefs *prefs READ prefs CONSTANT)
     Q_PROPERTY(Library *library READ library CONSTANT)
     Q_PROPERTY(Nav *nav READ nav CONSTANT)
+    // What a user can do with saved items, the same on every screen.
+    Q_PROPERTY(VideoActions *actions READ actions CONSTANT)
     // One state object per screen; the screens are kept alive, so is their state.
     Q_PROPERTY(LibraryScreenState *libraryScreen READ libraryScreen CONSTANT)
     Q_PROPERTY(PopTracker *pops READ pops CONSTANT)
@@ -51,6 +54,7 @@ public:
     Prefs *prefs() const;
     Library *library() const;
     Nav *nav() const { return _nav; }
+    VideoActions *actions() const { return _actions; }
     LibraryScreenState *libraryScreen() const { return _libraryScreen; }
     PopTracker *pops() const { return _pops; }
     QString readOnlyReason() const;
@@ -66,6 +70,7 @@ private:
     explicit Services(AppServices *services);
     AppServices *_services;
     Nav *_nav;
+    VideoActions *_actions;
     LibraryScreenState *_libraryScreen;
     PopTracker *_pops;
     QString _language;

@@ -1,5 +1,6 @@
 #include "ui/shell_controller.h"
 
+#include "ui/drop_action.h"
 #include "ui/import_action.h"
 
 #include "core/l10n.h"
@@ -256,6 +257,29 @@ void ShellController::importText(const QString &text)
         return;
     const ImportNotice notice = importAndReport(text.toUtf8(), *_library);
     Q_EMIT noticeRequested(notice.text, notice.icon);
+}
+
+bool ShellController::acceptsDrop(const QList<QUrl> &urls, const QString &text) const
+{
+    return classifyDrop(urls, text).kind != DropAction::Kind::none;
+}
+
+void ShellController::drop(const QList<QUrl> &urls, const QString &text)
+{
+    const DropAction action = classifyDrop(urls, text);
+    switch (action.kind) {
+    case DropAction::Kind::add:
+        Q_EMIT addRequested(action.text);
+        break;
+    case DropAction::Kind::import:
+        if (_library) {
+            const ImportNotice notice = importFiles(action.files, *_library);
+            Q_EMIT noticeRequested(notice.text, notice.icon);
+        }
+        break;
+    case DropAction::Kind::none:
+        break;
+    }
 }
 
 void ShellController::activateAddBar()

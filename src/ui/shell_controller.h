@@ -71,6 +71,10 @@ public:
     Q_INVOKABLE void add();
     Q_INVOKABLE void pasteShortcut(bool focusInTextField);
     Q_INVOKABLE void importText(const QString &text);
+    // A drag over the window: whether dropping it would do anything.
+    Q_INVOKABLE bool acceptsDrop(const QList<QUrl> &urls, const QString &text) const;
+    // Dropped backup files are imported with one notice; a dropped link opens the add sheet.
+    Q_INVOKABLE void drop(const QList<QUrl> &urls, const QString &text);
     Q_INVOKABLE void launchUpdate();
     // A tap on the add bar: the update in the update state, otherwise the add action.
     Q_INVOKABLE void activateAddBar();

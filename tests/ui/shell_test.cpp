@@ -1,4 +1,5 @@
 #include "app/app_services.h"
+#include "ui/menu_model.h"
 #include "ui/nav.h"
 #include "ui/services.h"
 
@@ -6,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
+#include <QMimeData>
 #include <QQmlApplicationEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -172,6 +174,45 @@ TEST_F(ShellTest, ClipboardLinkIsOfferedInTheAddBar)
     };
     EXPECT_TRUE(QTest::qWaitFor([&] { return title() == u"Ссылка в буфере"; }, 2000))
         << title().toStdString();
+}
+
+// The open popups (sheets and menus) of the window.
+QList<QObject *> openPopups(QQuickWindow *window)
+{
+    QList<QObject *> out;
+    for (QObject *o : window->contentItem()->findChildren<QObject *>())
+        if (o->inherits("QQuickPopup") && o->property("opened").toBool())
+            out.append(o);
+    return out;
+}
+
+TEST_F(ShellTest, SecondaryClickOnACardOpensTheItemMenu)
+{
+    QObject *collection = item("collection");
+    ASSERT_TRUE(collection);
+    const QString id = services->library->videos().front()->id;
+    QMetaObject::invokeMethod(collection, "menuRequested", Q_ARG(QString, id),
+                              Q_ARG(QPointF, QPointF(300, 300)));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !openPopups(window).isEmpty(); }, 2000));
+    auto *menu = qvariant_cast<MenuModel *>(openPopups(window).first()->property("entries"));
+    ASSERT_TRUE(menu);
+    EXPECT_EQ(menu->rowCount(), 16);
+    EXPECT_EQ(menu->title(), services->library->videos().front()->displayTitle());
+}
+
+TEST_F(ShellTest, DroppedLinkOpensTheAddSheet)
+{
+    EXPECT_TRUE(QTest::qWaitFor([&] { return shell->property("started").toBool(); }, 3000));
+    QMimeData mime;
+    mime.setUrls({QUrl(QStringLiteral("https://vimeo.com/76979871"))});
+    const QPointF at(400, 300);
+    QDragEnterEvent enter(at.toPoint(), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QGuiApplication::sendEvent(window, &enter);
+    QDropEvent drop(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QGuiApplication::sendEvent(window, &drop);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !openPopups(window).isEmpty(); }, 2000));
+    EXPECT_EQ(openPopups(window).first()->property("body").value<QObject *>()->property("text").toString(),
+              u"https://vimeo.com/76979871");
 }
 
 } // namespace

@@ -11,8 +11,8 @@ Item {
     readonly property LibraryScreenState screen: Services.libraryScreen
     readonly property Nav nav: Services.nav
     readonly property bool wide: Geometry.isWide(Window.window ? Window.window.width : width)
-    // Opens what other screens provide; the shell passes its placeholder opener.
-    property var openPlaceholder: function(title, icon, text) {}
+    // The shell's sheets and menus.
+    property ActionSheets sheets
     signal settingsRequested()
     signal addRequested()
 
@@ -21,31 +21,10 @@ Item {
 
     Connections {
         target: page.screen
-        function onCategoryOrderRequested() {
-            page.openPlaceholder(qsTranslate("Mivora", "Порядок категорий"), "slider.horizontal.3", "")
-        }
+        function onCategoryOrderRequested() { page.sheets.arrangeCategories() }
         function onImportRequested() { importDialog.open() }
         function onSettingsRequested() { page.settingsRequested() }
-        function onFolderPickerRequested(ids) {
-            page.openPlaceholder(qsTranslate("Mivora", "В папку…"), "folder.fill", "")
-        }
-        function onCategoryPickerRequested(ids) {
-            page.openPlaceholder(qsTranslate("Mivora", "Категория…"), "sparkles", "")
-        }
-        function onNearbySendRequested(ids) {
-            page.openPlaceholder(qsTranslate("Mivora", "Отправить на устройство"),
-                                 "antenna.radiowaves.left.and.right", "")
-        }
-        function onSendToMivoraRequested(ids) {
-            page.openPlaceholder(qsTranslate("Mivora", "Отправить в Mivora"), "paperplane", "")
-        }
-        function onDeleteRequested(ids, title, message, action) {
-            Overlays.confirm(page, title, message, action, ok => page.screen.finishDelete(ids, ok))
-        }
         function onNoticeRequested(text, icon) { Notice.show(text, icon) }
-        function onDetailRequested(videoId, title) {
-            page.openPlaceholder(title, "doc.text", "")
-        }
     }
 
     FileDialog {
@@ -167,5 +146,6 @@ Item {
         rowDelegate: row
         footerSpace: page.wide ? 110 : 170
         onActivated: (videoId, row) => page.screen.open(videoId, page.wide)
+        onMenuRequested: (videoId, at) => page.sheets.itemMenu(page, videoId, at)
     }
 }

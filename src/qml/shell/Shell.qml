@@ -15,14 +15,13 @@ FocusScope {
     property bool started: false
 
     function openAdd(text) {
-        Overlays.sheet(shell, placeholderSheet,
-                       { title: qsTranslate("Mivora", "Добавить видео"), icon: "tray.fill", text: text }, null, false)
+        sheets.openAdd(text)
     }
     function openPlaceholder(title, icon, text) {
-        Overlays.sheet(shell, placeholderSheet, { title: title, icon: icon, text: text || "" }, null, false)
+        sheets.placeholder(title, icon, text)
     }
     function openSettings() {
-        Overlays.sheet(shell, placeholderSheet, { title: qsTranslate("Mivora", "Настройки"), icon: "gearshape" }, null, false)
+        sheets.placeholder(qsTranslate("Mivora", "Настройки"), "gearshape", "")
     }
     // The paste shortcut leaves text fields alone: they paste by themselves.
     function focusInTextField() {
@@ -48,6 +47,16 @@ FocusScope {
         }
     }
     Component.onCompleted: forceActiveFocus()
+
+    ActionSheets {
+        id: sheets
+        context: shell
+    }
+    Binding {
+        target: Services.actions
+        property: "wide"
+        value: shell.wide
+    }
 
     // The keys of each action come from the one shortcut table.
     Instantiator {
@@ -83,7 +92,7 @@ FocusScope {
         LibraryScreen {
             anchors.fill: parent
             visible: shell.nav.tab === AppTab.Library
-            openPlaceholder: (title, icon, text) => shell.openPlaceholder(title, icon, text)
+            sheets: sheets
             onSettingsRequested: shell.openSettings()
             onAddRequested: shell.openAdd("")
         }
@@ -176,8 +185,18 @@ FocusScope {
         }
     }
 
-    Component {
-        id: placeholderSheet
-        PlaceholderSheet {}
+    // Links and backup files dragged onto the window.
+    DropArea {
+        id: drop
+        anchors.fill: parent
+        onEntered: drag => { drag.accepted = controller.acceptsDrop(drag.urls, drag.hasText ? drag.text : "") }
+        onDropped: drop => {
+            controller.drop(drop.urls, drop.hasText ? drop.text : "")
+            drop.acceptProposedAction()
+        }
+    }
+    DropHint {
+        anchors.fill: parent
+        shown: drop.containsDrag
     }
 }

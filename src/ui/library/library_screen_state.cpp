@@ -4,12 +4,12 @@
 #include "core/fmt.h"
 #include "core/l10n.h"
 #include "data/library.h"
-#include "ui/import_action.h"
+#include "ui/actions/video_actions.h"
+#include "ui/drop_action.h"
 #include "ui/library/library_sort.h"
 #include "ui/ordered_categories.h"
 
 #include <QClipboard>
-#include <QFile>
 #include <QGuiApplication>
 #include <QSet>
 
@@ -21,8 +21,10 @@ QString text(const char *key)
 }
 } // namespace
 
-LibraryScreenState::LibraryScreenState(Library &library, Prefs &prefs, Nav &nav, QObject *parent)
-    : QObject(parent), _library(library), _prefs(prefs), _nav(nav), _items(&library, &nav)
+LibraryScreenState::LibraryScreenState(Library &library, Prefs &prefs, Nav &nav,
+                                       VideoActions &actions, QObject *parent)
+    : QObject(parent), _library(library), _prefs(prefs), _nav(nav), _actions(actions),
+      _items(&library, &nav)
 {
     // Bursts of changes (the sorter, a bulk action) are taken once, on the next turn.
     _rebuild.setSingleShot(true);
@@ -361,15 +363,15 @@ MenuModel *LibraryScreenState::selectionMenu()
                      _library.changed(items);
                  });
     menu->action(QStringLiteral("folder"), text("В папку…"), QStringLiteral("folder.fill"),
-                 [this, ids] { Q_EMIT folderPickerRequested(ids); });
+                 [this, ids] { _actions.chooseFolders(ids); });
     menu->action(QStringLiteral("category"), text("Категория…"), QStringLiteral("sparkles"),
-                 [this, ids] { Q_EMIT categoryPickerRequested(ids); });
+                 [this, ids] { _actions.chooseCategory(ids); });
     menu->divider();
     menu->action(QStringLiteral("nearby"), text("Отправить на устройство"),
                  QStringLiteral("antenna.radiowaves.left.and.right"),
-                 [this, ids] { Q_EMIT nearbySendRequested(ids); });
+                 [this, ids] { _actions.sendToDevice(ids); });
     menu->action(QStringLiteral("sendToMivora"), text("Отправить в Mivora"),
-                 QStringLiteral("paperplane"), [this, ids] { Q_EMIT sendToMivoraRequested(ids); });
+                 QStringLiteral("paperplane"), [this, ids] { _actions.sendToMivora(ids); });
     menu->action(QStringLiteral("copyLinks"), text("Скопировать ссылки"),
                  QStringLiteral("doc.on.doc"), [this, ids] {
                      QStringList urls;
@@ -380,53 +382,15 @@ MenuModel *LibraryScreenState::selectionMenu()
                      Q_EMIT noticeRequested(text("Ссылка скопирована"), QStringLiteral("link"));
                  });
     menu->divider();
-    menu->action(
-        QStringLiteral("delete"), text("Удалить"), QStringLiteral("trash"),
-        [this, ids] {
-            const QString title =
-                ids.size() == 1 ? text("Удалить видео?")
-                                : L10n::trf(QStringLiteral("Удалить {n}?"),
-                                            {{QStringLiteral("n"), QString::number(ids.size())}});
-            Q_EMIT deleteRequested(ids, title,
-                                   text("Ссылка, заметка и теги будут удалены из Mivora."),
-                                   text("Удалить"));
-        },
-        true);
+    menu->action(QStringLiteral("delete"), text("Удалить"), QStringLiteral("trash"),
+                 [this, ids] { _actions.remove(ids); }, true);
     return menu;
-}
-
-void LibraryScreenState::finishDelete(const QStringList &ids, bool confirmed)
-{
-    if (confirmed && !ids.isEmpty()) {
-        if (ids.contains(_nav.pane()))
-            _nav.closePane();
-        _library.deleteItems(QSet<QString>(ids.begin(), ids.end()));
-        Q_EMIT noticeRequested(
-            ids.size() == 1 ? text("Удалено")
-                            : L10n::trf(QStringLiteral("Удалено: {n}"),
-                                        {{QStringLiteral("n"), QString::number(ids.size())}}),
-            QStringLiteral("trash"));
-    }
-    _nav.endSelection();
-}
-
-void LibraryScreenState::setCategory(const QStringList &ids, const QString &key)
-{
-    if (key.isEmpty())
-        return;
-    Library::Batch batch(_library);
-    for (Video *v : itemsFor(ids))
-        _library.setCategory(v, key);
 }
 
 void LibraryScreenState::importFile(const QUrl &file)
 {
-    QFile f(file.isLocalFile() ? file.toLocalFile() : file.toString());
-    if (!f.open(QIODevice::ReadOnly)) {
-        Q_EMIT noticeRequested(f.errorString(), QStringLiteral("exclamationmark.circle"));
-        return;
-    }
-    const ImportNotice notice = importAndReport(f.readAll(), _library);
+    const ImportNotice notice =
+        importFiles({file.isLocalFile() ? file.toLocalFile() : file.toString()}, _library);
     Q_EMIT noticeRequested(notice.text, notice.icon);
 }
 
@@ -438,10 +402,7 @@ void LibraryScreenState::open(const QString &id, bool wide)
     }
     if (_items.indexOf(id) < 0)
         return;
-    if (wide)
-        _nav.openPane(id, _items.ids());
-    else
-        Q_EMIT detailRequested(id, titleOf(id));
+    _actions.open(id, _items.ids(), wide);
 }
 
 QString LibraryScreenState::titleOf(const QString &id) const

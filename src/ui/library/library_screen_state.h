@@ -18,6 +18,7 @@ class Library;
 class Nav;
 class Prefs;
 class Video;
+class VideoActions;
 
 // What the library screen shows and does: the items for the navigation's filter and the
 // screen's own source filter in the stored order, the header's texts, the chip bar, the
@@ -44,7 +45,9 @@ public:
     enum class Body { Loading, EmptyLibrary, NoMatch, Items };
     Q_ENUM(Body)
 
-    LibraryScreenState(Library &library, Prefs &prefs, Nav &nav, QObject *parent = nullptr);
+    // Bulk actions and opening go through the shared item actions.
+    LibraryScreenState(Library &library, Prefs &prefs, Nav &nav, VideoActions &actions,
+                       QObject *parent = nullptr);
 
     VideoListModel *items() { return &_items; }
     CategoryChips *chips() { return &_chips; }
@@ -70,15 +73,11 @@ public:
     Q_INVOKABLE void showAll();
     // Selects every shown item, or empties the selection when they all are selected.
     Q_INVOKABLE void toggleAllShown();
-    // After the delete confirmation; selection mode ends either way.
-    Q_INVOKABLE void finishDelete(const QStringList &ids, bool confirmed);
     // A file the user picked for import.
     Q_INVOKABLE void importFile(const QUrl &file);
-    // Several items into one category, in selection order.
-    Q_INVOKABLE void setCategory(const QStringList &ids, const QString &key);
 
-    // A tap on an item: toggles it while selecting; otherwise shows it in the detail pane
-    // (wide) or asks for the detail page (narrow), with the shown items as the queue.
+    // A tap on an item: toggles it while selecting; otherwise opens it with the shown items
+    // as the queue.
     Q_INVOKABLE void open(const QString &id, bool wide);
     // Empty for an unknown id.
     Q_INVOKABLE QString titleOf(const QString &id) const;
@@ -97,15 +96,7 @@ Q_SIGNALS:
     void categoryOrderRequested();
     void importRequested();
     void settingsRequested();
-    void folderPickerRequested(const QStringList &ids);
-    void categoryPickerRequested(const QStringList &ids);
-    void nearbySendRequested(const QStringList &ids);
-    void sendToMivoraRequested(const QStringList &ids);
-    // Ask, then call finishDelete.
-    void deleteRequested(const QStringList &ids, const QString &title, const QString &message,
-                         const QString &action);
     void noticeRequested(const QString &text, const QString &icon);
-    void detailRequested(const QString &id, const QString &title);
 
 private:
     struct Filter {
@@ -124,6 +115,7 @@ private:
     Library &_library;
     Prefs &_prefs;
     Nav &_nav;
+    VideoActions &_actions;
     VideoListModel _items;
     CategoryChips _chips;
     std::optional<Source> _source;

@@ -1,5 +1,6 @@
 #include "core/l10n.h"
 #include "library_test_env.h"
+#include "ui/actions/video_actions.h"
 #include "ui/library/library_screen_state.h"
 #include "ui/library/library_sort.h"
 
@@ -14,10 +15,11 @@
 
 namespace {
 struct ScreenEnv : LibraryEnv {
+    VideoActions actions{library, nav, [](const QUrl &) {}};
     std::unique_ptr<LibraryScreenState> screen;
     LibraryScreenState &open()
     {
-        screen = std::make_unique<LibraryScreenState>(library, prefs, nav);
+        screen = std::make_unique<LibraryScreenState>(library, prefs, nav, actions);
         return *screen;
     }
     QStringList shown()
@@ -284,19 +286,20 @@ TEST(LibraryScreenState, SelectionActions)
     EXPECT_EQ(notices[0][0].toString(), u"Ссылка скопирована");
     EXPECT_TRUE(e.nav.selecting()); // these actions leave selection mode on
 
-    QSignalSpy asked(&s, &LibraryScreenState::deleteRequested);
+    // The other entries go to the shared item actions with the selection in its order.
+    QSignalSpy folders(&e.actions, &VideoActions::folderPickerRequested);
+    QSignalSpy asked(&e.actions, &VideoActions::deleteRequested);
+    menu->trigger(QStringLiteral("folder"));
+    ASSERT_EQ(folders.count(), 1);
+    EXPECT_EQ(folders[0][0].toStringList(), idsOf({c, a}));
     menu->trigger(QStringLiteral("delete"));
     ASSERT_EQ(asked.count(), 1);
+    EXPECT_EQ(asked[0][0].toStringList(), idsOf({c, a}));
     EXPECT_EQ(asked[0][1].toString(), u"Удалить 2?");
-    // Cancelling still ends selection mode; confirming deletes and closes the pane.
-    s.finishDelete(idsOf({c, a}), false);
+    // Cancelling still ends selection mode.
+    e.actions.finishDelete(idsOf({c, a}), false);
     EXPECT_FALSE(e.nav.selecting());
     EXPECT_EQ(e.library.count(), 3);
-    e.nav.openPane(a->id, {});
-    s.finishDelete(idsOf({c, a}), true);
-    EXPECT_EQ(e.library.count(), 1);
-    EXPECT_EQ(e.nav.pane(), u"");
-    EXPECT_EQ(notices.last()[0].toString(), u"Удалено: 2");
 }
 
 TEST(LibraryScreenState, OpenTogglesWhileSelecting)
@@ -306,13 +309,13 @@ TEST(LibraryScreenState, OpenTogglesWhileSelecting)
     Video *b = e.add(QStringLiteral("b"));
     LibraryScreenState &s = e.open();
     e.shown();
-    QSignalSpy detail(&s, &LibraryScreenState::detailRequested);
+    QSignalSpy detail(&e.actions, &VideoActions::detailRequested);
     s.open(a->id, true);
     EXPECT_EQ(e.nav.pane(), a->id);
     EXPECT_EQ(e.nav.queue(), idsOf({b, a}));
     s.open(b->id, false);
     ASSERT_EQ(detail.count(), 1);
-    EXPECT_EQ(detail[0][1].toString(), u"b");
+    EXPECT_EQ(detail[0][0].toString(), b->id);
     e.nav.startSelection();
     s.open(b->id, true);
     EXPECT_EQ(e.nav.selected(), idsOf({b}));

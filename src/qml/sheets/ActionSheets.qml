@@ -1,0 +1,128 @@
+import QtQuick
+import QtQuick.Dialogs
+import Mivora
+
+// The sheets, prompts and menus behind the item actions and the add sheet, opened over
+// `context` (the shell). Screens reach them through the shell; the item actions ask for them
+// with their request signals and get the answers back through their finish calls.
+Item {
+    id: host
+
+    required property Item context
+    readonly property VideoActions actions: Services.actions
+    // Where the last item menu opened, so a menu it leads to opens there too.
+    property var lastMenuPoint: null
+
+    function openAdd(text) {
+        Overlays.sheet(context, addSheet, { text: text || "", pickCategory: host.pickCategory }, null, true)
+    }
+    // The item menu at a point in window coordinates (null: next to `from`).
+    function itemMenu(from, videoId, at, includeOpen, includeSelect) {
+        const menu = actions.menu(videoId, includeOpen !== false, includeSelect !== false)
+        if (!menu)
+            return
+        lastMenuPoint = at
+        Overlays.menu(from, menu, at)
+    }
+    // done(key) with the chosen category key, or done(undefined) when dismissed.
+    function pickCategory(current, done) {
+        Overlays.sheet(context, categoryPicker, { current: current || "" }, value => {
+            if (done)
+                done(typeof value === "string" && value !== "" ? value : undefined)
+        })
+    }
+    function chooseFolders(ids) {
+        Overlays.sheet(context, folderPicker, { ids: ids }, null)
+    }
+    function arrangeCategories() {
+        Overlays.sheet(context, arrangeSheet, {}, null)
+    }
+    function placeholder(title, icon, text) {
+        Overlays.sheet(context, placeholderSheet, { title: title, icon: icon, text: text || "" }, null)
+    }
+
+    Connections {
+        target: host.actions
+        function onNoticeRequested(text, icon) { Notice.show(text, icon) }
+        function onDetailRequested(videoId, queue) {
+            // The detail page comes later; until then a sheet names the item.
+            host.placeholder(Services.libraryScreen.titleOf(videoId), "doc.text", "")
+        }
+        function onDeleteRequested(ids, title, message, action) {
+            Overlays.confirm(host.context, title, message, action, ok => host.actions.finishDelete(ids, ok))
+        }
+        function onRenameRequested(videoId, title, initial) {
+            Overlays.askText(host.context, title, "", initial, text => {
+                if (text !== null)
+                    host.actions.finishRename(videoId, text)
+            })
+        }
+        function onSaveFileRequested(ids, fileName) {
+            saveDialog.ids = ids
+            saveDialog.selectedFile = host.actions.saveLocation(fileName)
+            saveDialog.open()
+        }
+        function onFolderPickerRequested(ids) { host.chooseFolders(ids) }
+        function onCategoryPickerRequested(ids, current) {
+            host.pickCategory(current, key => {
+                if (key !== undefined)
+                    host.actions.applyCategory(ids, key)
+            })
+        }
+        function onNearbySendRequested(ids) {
+            host.placeholder(qsTranslate("Mivora", "Отправить на устройство"),
+                             "antenna.radiowaves.left.and.right", "")
+        }
+        function onShareRequested(videoId) {
+            const menu = host.actions.shareMenu(videoId)
+            if (menu)
+                Overlays.menu(host.context, menu, host.lastMenuPoint)
+        }
+    }
+
+    FileDialog {
+        id: saveDialog
+        property var ids: []
+        title: qsTranslate("Mivora", "Отправить в Mivora")
+        fileMode: FileDialog.SaveFile
+        defaultSuffix: "mivora"
+        nameFilters: [qsTranslate("Mivora", "Файлы Mivora") + " (*.mivora)"]
+        onAccepted: host.actions.writeMivoraFile(ids, selectedFile)
+    }
+
+    Component {
+        id: placeholderSheet
+        PlaceholderSheet {}
+    }
+    Component {
+        id: addSheet
+        PlaceholderSheet {
+            property var pickCategory
+            title: qsTranslate("Mivora", "Добавить видео")
+            icon: "tray.fill"
+        }
+    }
+    Component {
+        id: categoryPicker
+        PlaceholderSheet {
+            property string current
+            title: qsTranslate("Mivora", "Категория")
+            icon: "sparkles"
+        }
+    }
+    Component {
+        id: folderPicker
+        PlaceholderSheet {
+            property var ids
+            title: qsTranslate("Mivora", "Папки")
+            icon: "folder.fill"
+        }
+    }
+    Component {
+        id: arrangeSheet
+        PlaceholderSheet {
+            title: qsTranslate("Mivora", "Категории")
+            icon: "slider.horizontal.3"
+        }
+    }
+}
