@@ -78,7 +78,11 @@ MenuPlacement Geometry::menuPlacement(const QVariant &anchor, const QSizeF &wind
     MenuPlacement p;
     p.width = menuWidth;
     p.estimatedHeight = itemHeight * items + separatorHeight * separators + menuInsets;
-    p.upwards = !(a.bottom() + menuGap + p.estimatedHeight < h - bottomInset - menuMargin);
+    // A menu that fits nowhere whole opens to the side with more room, so less of it scrolls.
+    const bool fitsBelow = a.bottom() + menuGap + p.estimatedHeight < h - bottomInset - menuMargin;
+    const qreal roomBelow = h - a.bottom() - 20 - bottomInset;
+    const qreal roomAbove = a.top() - 20 - topInset;
+    p.upwards = !fitsBelow && (roomAbove >= p.estimatedHeight || roomAbove > roomBelow);
     p.alignRight = a.center().x() > w / 2;
     const qreal left = p.alignRight ? a.right() - menuWidth : a.left();
     // max() last: in a window narrower than the menu the left margin wins.

@@ -112,6 +112,8 @@ constexpr Entry symbolTable[] = {
     // Cards and rows.
     {"suit.heart.fill", "favorite"},
     {"quote.opening", "format_quote"},
+    // Item actions.
+    {"envelope", "mail_outline"},
     {"checkmark.circle.outline", "check_circle_outline"},
 };
 

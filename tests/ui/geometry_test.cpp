@@ -115,8 +115,11 @@ INSTANTIATE_TEST_SUITE_P(
                       false, false, 100, 48, 688, 640, O::TopLeft},
         // Twenty entries in a small window: cut to the minimum of 120 and scrolled; the box
         // slides down to stay inside the window instead of starting above it.
-        PlacementCase{"tinyWindowManyEntries", QSizeF(400, 300), point(150, 130), 20, 0, 0, true,
-                      false, 128, 12, 122, 120, O::BottomLeft}),
+        PlacementCase{"tinyWindowManyEntries", QSizeF(400, 300), point(150, 170), 20, 0, 0, true,
+                      false, 128, 12, 162, 150, O::BottomLeft},
+        // Fitting on neither side, a menu opens to the side with more room.
+        PlacementCase{"tooTallOpensToTheRoomierSide", QSizeF(400, 300), point(150, 130), 20, 0, 0,
+                      false, false, 128, 138, 288, 150, O::TopLeft}),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST(Geometry, UpwardMenuKeepsItsBottomForAnyHeight)

@@ -43,8 +43,6 @@ Popup {
         Accessible.role: Accessible.Pane
         Accessible.name: "menu"
     }
-    Accessible.role: Accessible.PopupMenu
-    Accessible.name: entries && entries.title !== undefined ? entries.title : ""
 
 
     enter: Transition {
@@ -82,6 +80,9 @@ Popup {
         id: flick
         clip: true
         focus: true
+        // A Popup itself cannot carry the accessible role.
+        Accessible.role: Accessible.PopupMenu
+        Accessible.name: menu.entries && menu.entries.title !== undefined ? menu.entries.title : ""
         Keys.onUpPressed: menu.step(-1)
         Keys.onDownPressed: menu.step(1)
         Keys.onPressed: event => {

@@ -37,10 +37,6 @@ Popup {
         close()
     }
 
-    // Named by its content's title, for screen readers.
-    Accessible.role: Accessible.Dialog
-    Accessible.name: body && body.title !== undefined ? body.title : ""
-
     modal: true
     dim: true
     focus: true
@@ -102,6 +98,9 @@ Popup {
     contentItem: Item {
         id: frame
         clip: true
+        // Named by its content's title, for screen readers (a Popup itself cannot carry it).
+        Accessible.role: Accessible.Dialog
+        Accessible.name: sheet.body && sheet.body.title !== undefined ? sheet.body.title : ""
         layer.enabled: true
         layer.effect: OpacityMask {
             maskSource: Rectangle {
