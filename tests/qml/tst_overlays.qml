@@ -155,9 +155,9 @@ Item {
             let entries = []
             for (let i = 0; i < 20; ++i)
                 entries.push({ label: "Пункт " + i, action: function() {} })
-            const menu = Overlays.menu(root, entries, Qt.point(150, 130), record)
+            const menu = Overlays.menu(root, entries, Qt.point(150, 160), record)
             tryCompare(menu, "opened", true)
-            compare(menu.height, 120)
+            compare(menu.height, 140) // the room above the click, less margins
             verify(menu.contentItem.interactive)
             verify(menu.y >= 12)
             keyClick(Qt.Key_Escape)
