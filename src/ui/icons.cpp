@@ -114,6 +114,7 @@ constexpr Entry symbolTable[] = {
     {"quote.opening", "format_quote"},
     // Item actions.
     {"envelope", "mail_outline"},
+    {"doc.on.clipboard", "content_paste"},
     {"checkmark.circle.outline", "check_circle_outline"},
 };
 

@@ -42,6 +42,7 @@ Item {
             anchors.centerIn: parent
             width: Math.min(implicitWidth, parent.width - 2 * side)
             textStyle: TextStyle.TitleMedium
+            informative: true
             text: header.title
             maximumLineCount: 1
             elide: Text.ElideRight

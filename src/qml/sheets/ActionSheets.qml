@@ -96,11 +96,7 @@ Item {
     }
     Component {
         id: addSheet
-        PlaceholderSheet {
-            property var pickCategory
-            title: qsTranslate("Mivora", "Добавить видео")
-            icon: "tray.fill"
-        }
+        AddSheet {}
     }
     Component {
         id: categoryPicker

@@ -152,7 +152,7 @@ FocusScope {
                     objectName: "pasteButton"
                     diameter: 46
                     // The symbol set has no clipboard; its copy glyph stands in for it.
-                    icon: "doc.on.doc"
+                    icon: "doc.on.clipboard"
                     tooltip: qsTranslate("Mivora", "Вставить")
                     onClicked: sheetState.pasteFromClipboard(false)
                 }

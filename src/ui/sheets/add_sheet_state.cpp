@@ -96,7 +96,7 @@ std::optional<QString> systemClipboard()
 }
 
 // The symbol set has no clipboard; its copy glyph stands in for it.
-const QString clipboardIcon = QStringLiteral("doc.on.doc");
+const QString clipboardIcon = QStringLiteral("doc.on.clipboard");
 
 bool present(const std::optional<QString> &text)
 {

@@ -165,7 +165,7 @@ TEST_P(AddSheetClipboard, Paste)
     } else {
         ASSERT_EQ(s.notices.count(), 1);
         EXPECT_EQ(s.notices.at(0).at(0).toString(), c.notice);
-        EXPECT_EQ(s.notices.at(0).at(1).toString(), u"doc.on.doc");
+        EXPECT_EQ(s.notices.at(0).at(1).toString(), u"doc.on.clipboard");
     }
     EXPECT_EQ(focus.count(), c.focus ? 1 : 0);
 }
