@@ -53,6 +53,10 @@ FocusScope {
         onNoticeRequested: (text, icon) => Notice.show(text, icon)
         onFocusLinkRequested: linkField.forceActiveFocus()
     }
+    // Return saves from anywhere but the note, which takes it for a new line.
+    focus: true
+    Keys.onReturnPressed: if (sheetState.canSave) sheetState.save()
+    Keys.onEnterPressed: if (sheetState.canSave) sheetState.save()
     Component.onCompleted: sheetState.open(root.text)
     Component.onDestruction: sheetState.close()
     Connections {
