@@ -113,6 +113,8 @@ constexpr Entry symbolTable[] = {
     {"suit.heart.fill", "favorite"},
     {"quote.opening", "format_quote"},
     {"checkmark.circle.outline", "check_circle_outline"},
+    // Sheets.
+    {"line.3.horizontal", "drag_handle"},
 };
 
 constexpr Entry sourceTable[] = {
