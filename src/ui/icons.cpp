@@ -116,6 +116,8 @@ constexpr Entry symbolTable[] = {
     {"envelope", "mail_outline"},
     {"doc.on.clipboard", "content_paste"},
     {"checkmark.circle.outline", "check_circle_outline"},
+    // Sheets.
+    {"line.3.horizontal", "drag_handle"},
 };
 
 constexpr Entry sourceTable[] = {
