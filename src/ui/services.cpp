@@ -25,6 +25,13 @@ Services *Services::create(QQmlEngine *engine, QJSEngine *)
     return s;
 }
 
+Services *Services::of(QObject *object)
+{
+    QQmlEngine *engine = qmlEngine(object);
+    const int type = qmlTypeId("Mivora", 1, 0, "Services");
+    return engine && type >= 0 ? engine->singletonInstance<Services *>(type) : nullptr;
+}
+
 Services::Services(AppServices *services)
     : _services(services), _nav(new Nav(this)),
       _actions(new VideoActions(*services->library, *_nav, {}, this)),

@@ -50,6 +50,9 @@ class Services : public QObject {
 public:
     static void install(AppServices *services);
     static Services *create(QQmlEngine *, QJSEngine *);
+    // The services of the engine that made `object` (a QML-created view-model); null
+    // outside an engine.
+    static Services *of(QObject *object);
 
     Prefs *prefs() const;
     Library *library() const;

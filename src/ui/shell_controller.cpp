@@ -19,13 +19,6 @@
 #include <QQmlEngine>
 
 namespace {
-Services *servicesOf(QObject *object)
-{
-    QQmlEngine *engine = qmlEngine(object);
-    const int type = qmlTypeId("Mivora", 1, 0, "Services");
-    return engine && type >= 0 ? engine->singletonInstance<Services *>(type) : nullptr;
-}
-
 QString clipboardText()
 {
     const QClipboard *clipboard = QGuiApplication::clipboard();
@@ -45,7 +38,7 @@ void ShellController::componentComplete()
 {
     if (_library)
         return;
-    if (Services *services = servicesOf(this))
+    if (Services *services = Services::of(this))
         attach(*services->library(), *services->prefs(), services->nav());
     else
         qWarning() << "Mivora: the shell has no services";

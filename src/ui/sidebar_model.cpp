@@ -16,12 +16,6 @@ const QString sound = QStringLiteral("sound");
 const QString categoryPrefix = QStringLiteral("category:");
 const QString folderPrefix = QStringLiteral("folder:");
 
-Services *servicesOf(QObject *object)
-{
-    QQmlEngine *engine = qmlEngine(object);
-    const int type = qmlTypeId("Mivora", 1, 0, "Services");
-    return engine && type >= 0 ? engine->singletonInstance<Services *>(type) : nullptr;
-}
 } // namespace
 
 SidebarModel::SidebarModel(QObject *parent) : QAbstractListModel(parent) {}
@@ -36,7 +30,7 @@ void SidebarModel::componentComplete()
 {
     if (_library)
         return;
-    Services *services = servicesOf(this);
+    Services *services = Services::of(this);
     if (!services) {
         qWarning() << "Mivora: the sidebar has no services";
         return;

@@ -37,7 +37,7 @@ Item {
         function test_sharedMessageFillsTheFields() {
             const sheet = open({ text: "Свет в горах https://example.invalid/clip/1" })
             const body = sheet.body
-            compare(sheet.Accessible.name, "Mivora")
+            compare(sheet.contentItem.Accessible.name, "Mivora")
             compare(findChild(body, "linkField").text, "https://example.invalid/clip/1")
             compare(findChild(body, "noteField").text, "Свет в горах")
             verify(findChild(body, "preview").visible)

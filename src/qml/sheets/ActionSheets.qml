@@ -100,25 +100,14 @@ Item {
     }
     Component {
         id: categoryPicker
-        PlaceholderSheet {
-            property string current
-            title: qsTranslate("Mivora", "Категория")
-            icon: "sparkles"
-        }
+        CategoryPicker {}
     }
     Component {
         id: folderPicker
-        PlaceholderSheet {
-            property var ids
-            title: qsTranslate("Mivora", "Папки")
-            icon: "folder.fill"
-        }
+        FolderPicker {}
     }
     Component {
         id: arrangeSheet
-        PlaceholderSheet {
-            title: qsTranslate("Mivora", "Категории")
-            icon: "slider.horizontal.3"
-        }
+        CategoryArrangeSheet {}
     }
 }

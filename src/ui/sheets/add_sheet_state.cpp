@@ -80,13 +80,6 @@ void AddSheetFolders::setRows(std::vector<Row> rows)
 // ---- The sheet's state ----
 
 namespace {
-Services *servicesOf(QObject *object)
-{
-    QQmlEngine *engine = qmlEngine(object);
-    const int type = qmlTypeId("Mivora", 1, 0, "Services");
-    return engine && type >= 0 ? engine->singletonInstance<Services *>(type) : nullptr;
-}
-
 std::optional<QString> systemClipboard()
 {
     const QClipboard *clipboard = QGuiApplication::clipboard();
@@ -126,7 +119,7 @@ void AddSheetState::componentComplete()
 {
     if (_library)
         return;
-    if (Services *services = servicesOf(this))
+    if (Services *services = Services::of(this))
         attach(*services->library(), services->prefs());
     else
         qWarning() << "Mivora: the add sheet has no services";

@@ -17,12 +17,6 @@
 namespace {
 const QString sound = QStringLiteral("sound");
 
-Services *servicesOf(QObject *object)
-{
-    QQmlEngine *engine = qmlEngine(object);
-    const int type = qmlTypeId("Mivora", 1, 0, "Services");
-    return engine && type >= 0 ? engine->singletonInstance<Services *>(type) : nullptr;
-}
 } // namespace
 
 // --- CategoryArrangeRows ---
@@ -140,7 +134,7 @@ void CategoryArrangeModel::componentComplete()
 {
     if (_library)
         return;
-    Services *services = servicesOf(this);
+    Services *services = Services::of(this);
     if (!services) {
         qWarning() << "Mivora: the category arrangement has no services";
         return;

@@ -10,15 +10,6 @@
 
 #include <algorithm>
 
-namespace {
-Services *servicesOf(QObject *object)
-{
-    QQmlEngine *engine = qmlEngine(object);
-    const int type = qmlTypeId("Mivora", 1, 0, "Services");
-    return engine && type >= 0 ? engine->singletonInstance<Services *>(type) : nullptr;
-}
-} // namespace
-
 CategoryPickerModel::CategoryPickerModel(QObject *parent) : QAbstractListModel(parent) {}
 
 CategoryPickerModel::CategoryPickerModel(Library &library, QObject *parent)
@@ -31,7 +22,7 @@ void CategoryPickerModel::componentComplete()
 {
     if (_library)
         return;
-    Services *services = servicesOf(this);
+    Services *services = Services::of(this);
     if (!services) {
         qWarning() << "Mivora: the category picker has no services";
         return;

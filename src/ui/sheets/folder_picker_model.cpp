@@ -9,15 +9,6 @@
 
 #include <algorithm>
 
-namespace {
-Services *servicesOf(QObject *object)
-{
-    QQmlEngine *engine = qmlEngine(object);
-    const int type = qmlTypeId("Mivora", 1, 0, "Services");
-    return engine && type >= 0 ? engine->singletonInstance<Services *>(type) : nullptr;
-}
-} // namespace
-
 FolderPickerModel::FolderPickerModel(QObject *parent) : QAbstractListModel(parent) {}
 
 FolderPickerModel::FolderPickerModel(Library &library, QObject *parent) : QAbstractListModel(parent)
@@ -29,7 +20,7 @@ void FolderPickerModel::componentComplete()
 {
     if (_library)
         return;
-    Services *services = servicesOf(this);
+    Services *services = Services::of(this);
     if (!services) {
         qWarning() << "Mivora: the folder picker has no services";
         return;

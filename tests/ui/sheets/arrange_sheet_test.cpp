@@ -140,7 +140,7 @@ TEST_F(ArrangeSheetTest, DraggingAHandleMovesTheRowWhereItIsDropped)
     };
     const QStringList expected{QStringLiteral("Путешествия и природа"),
                                QStringLiteral("Цветокоррекция"), QStringLiteral("Музыка")};
-    QTest::qWaitFor([&] { return titles() == expected; });
+    (void)QTest::qWaitFor([&] { return titles() == expected; });
     EXPECT_EQ(titles(), expected);
 }
 
