@@ -200,6 +200,29 @@ TEST_F(ShellTest, SecondaryClickOnACardOpensTheItemMenu)
     EXPECT_EQ(menu->title(), services->library->videos().front()->displayTitle());
 }
 
+// A tooltip shown over a control must not take the press meant for the control.
+TEST_F(ShellTest, HeaderButtonsOpenTheirMenusUnderTheirTooltips)
+{
+    for (const char *name : {"moreButton", "filterButton"}) {
+        SCOPED_TRACE(name);
+        QQuickItem *button = item(name);
+        ASSERT_TRUE(button);
+        const QPoint centre =
+            button->mapToScene(QPointF(button->width() / 2, button->height() / 2)).toPoint();
+        QTest::mouseMove(window, centre);
+        ASSERT_TRUE(QTest::qWaitFor([&] {
+            for (QObject *o : window->findChildren<QObject *>())
+                if (o->inherits("QQuickToolTip") && o->property("visible").toBool())
+                    return true;
+            return false;
+        }, 3000));
+        QTest::mouseClick(window, Qt::LeftButton, {}, centre);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !openPopups(window).isEmpty(); }, 2000));
+        QMetaObject::invokeMethod(openPopups(window).first(), "close");
+        ASSERT_TRUE(QTest::qWaitFor([&] { return openPopups(window).isEmpty(); }, 2000));
+    }
+}
+
 TEST_F(ShellTest, DroppedLinkOpensTheAddSheet)
 {
     EXPECT_TRUE(QTest::qWaitFor([&] { return shell->property("started").toBool(); }, 3000));

@@ -6,6 +6,9 @@ import Mivora
 ToolTip {
     id: tip
     delay: Theme.tooltipDelay
+    // Shown and hidden by hover alone: a policy that closes on a press would have the
+    // overlay take that press, and the control under the pointer would never get it.
+    closePolicy: Popup.NoAutoClose
     padding: 8
     leftPadding: 10
     rightPadding: 10

@@ -115,6 +115,8 @@ Item {
     Loader {
         active: root.tooltip !== "" && root.hovered
         sourceComponent: MToolTip {
+            // Placed by the control, not by the empty loader.
+            parent: root
             text: root.tooltip
             visible: !root.held
         }
