@@ -75,6 +75,9 @@ void Library::load()
     }
     forgetKeyIndex();
     sortLoaded();
+    // Indexed now, with the load, so that the first duplicate check (a keystroke in the add
+    // sheet, the clipboard offer) does not pay for it.
+    ensureKeyIndex();
     _loaded = true;
     _reset = true;
     notify();
@@ -354,12 +357,19 @@ void Library::deleteItems(const QSet<QString> &ids)
 {
     settleAppended();
     for (const auto &v : _videos) {
-        if (ids.contains(v->id))
+        if (ids.contains(v->id)) {
             _removed.append(v->id);
+            // Kept up to date rather than rebuilt: a rebuild costs the next lookup (a
+            // keystroke in the add sheet) tens of milliseconds in a large library.
+            if (_byKeyValid && _byKey.value(v->canonicalKey) == v.get())
+                _byKey.remove(v->canonicalKey);
+        }
     }
     std::erase_if(_videos, [&ids](const auto &v) { return ids.contains(v->id); });
     _batchAppendedFrom = _videos.size();
-    forgetKeyIndex();
+    // A key that another item shares has lost its entry with the deleted one.
+    if (_byKeyValid && size_t(_byKey.size()) != _videos.size())
+        forgetKeyIndex();
     if (_batchDepth > 0) {
         _batchChanged = true;
         return;

@@ -164,4 +164,8 @@ TEST(Library, LookupsDeleteAndDurations)
     EXPECT_EQ(lib.count(), 1);
     EXPECT_FALSE(lib.byId(bId));
     EXPECT_EQ(lib.byId(c->id), c);
+    // The key index follows the deletion.
+    EXPECT_EQ(lib.matching(url("https://example.com/b")), nullptr);
+    EXPECT_EQ(lib.matching(url("https://example.com/c")), c);
+    EXPECT_EQ(lib.add(url("https://example.com/b")).outcome, AddOutcome::added);
 }

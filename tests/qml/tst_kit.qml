@@ -138,6 +138,9 @@ Item {
             const cancel = createTemporaryObject(spyComponent, root, { target: h, signalName: "leadingClicked" })
             const trailing = findNamed(h, "trailing")
             compare(trailing.opacity, 0.4)
+            // Still a button for screen readers, only an unavailable one.
+            compare(trailing.Accessible.role, Accessible.Button)
+            verify(!trailing.enabled)
             mouseClick(trailing)
             compare(done.count, 0)
             mouseClick(findNamed(h, "leading"))

@@ -32,8 +32,10 @@ Item {
     implicitWidth: body.children.length > 0 ? body.children[0].implicitWidth : 0
     implicitHeight: body.children.length > 0 ? body.children[0].implicitHeight : 0
 
-    Accessible.role: interactive ? Accessible.Button : Accessible.NoRole
-    Accessible.name: interactive ? tooltip : ""
+    // A disabled control is still a button, announced as unavailable.
+    readonly property bool _announced: interactive || !enabled
+    Accessible.role: _announced ? Accessible.Button : Accessible.NoRole
+    Accessible.name: _announced ? tooltip : ""
     Accessible.onPressAction: if (interactive) root.tapped()
     // Controls of the layout not in use (the narrow tab bar on a wide window) stay unheard.
     Accessible.ignored: !visible

@@ -58,7 +58,7 @@ Item {
             blur: false
             bold: true
             text: header.trailingText
-            interactive: header.trailingEnabled
+            enabled: header.trailingEnabled
             opacity: header.trailingEnabled ? 1 : 0.4
             onClicked: if (header.trailingEnabled) header.trailingClicked()
         }
