@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QLocale>
 #include <QPointer>
+#include <QLibraryInfo>
 #include <QTranslator>
 
 #include <algorithm>
@@ -20,6 +21,8 @@ struct State {
     // Parented to the application, so they go away with it; the pointers then read null.
     QPointer<QTranslator> english;
     QPointer<QTranslator> ukrainian;
+    // Qt's own texts (the file dialogs' buttons and labels), where the system has them.
+    QPointer<QTranslator> toolkit;
 };
 
 State &state()
@@ -65,6 +68,21 @@ void dropTables()
     // Deleting a translator also removes it from the application.
     delete state().ukrainian.data();
     delete state().english.data();
+    delete state().toolkit.data();
+}
+
+QTranslator *installToolkitTable(QStringView code)
+{
+    auto *table = new QTranslator(QCoreApplication::instance());
+    // "qt_<code>" gathers the tables of every Qt module; a system without them keeps
+    // Qt's English, which is no reason to complain.
+    if (!table->load(QStringLiteral("qt_") + code.toString(),
+                     QLibraryInfo::path(QLibraryInfo::TranslationsPath)) ||
+        !QCoreApplication::installTranslator(table)) {
+        delete table;
+        return nullptr;
+    }
+    return table;
 }
 
 QTranslator *installTable(QStringView code)
@@ -109,7 +127,11 @@ void L10n::resolveWithSystem(const std::optional<QString> &saved, const QString 
     state().code = code;
 
     dropTables();
-    if (code == ru || !QCoreApplication::instance())
+    if (!QCoreApplication::instance())
+        return;
+    if (code != en)
+        state().toolkit = installToolkitTable(code);
+    if (code == ru)
         return;
     // English goes in first: the translator installed last is asked first, so a text
     // missing from the Ukrainian table falls back to English, then to the key.

@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QLibraryInfo>
 #include <QMap>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -237,6 +238,20 @@ TEST_F(L10nTest, RussianReturnsEveryKeyUnchanged)
     EXPECT_EQ(L10n::tr(QStringLiteral("Готово")), QStringLiteral("Готово"));
     // Switching to Russian leaves no translator behind for QML's own lookups either.
     EXPECT_EQ(QCoreApplication::translate("Mivora", "Готово"), QStringLiteral("Готово"));
+}
+
+TEST_F(L10nTest, QtsOwnTextsFollowTheLanguage)
+{
+    const QString dir = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
+    if (!QFile::exists(dir + QStringLiteral("/qt_ru.qm")))
+        GTEST_SKIP() << "the system has no translations of Qt itself";
+    // A context of Qt's own dialogs, not of the app.
+    L10n::resolveWithSystem(QStringLiteral("ru"), QStringLiteral("en"));
+    EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), u"Отмена");
+    L10n::resolveWithSystem(QStringLiteral("uk"), QStringLiteral("en"));
+    EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), u"Скасувати");
+    L10n::resolveWithSystem(QStringLiteral("en"), QStringLiteral("en"));
+    EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), u"Cancel");
 }
 
 TEST_F(L10nTest, LooksUpTheCurrentLanguage)

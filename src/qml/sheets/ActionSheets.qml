@@ -86,6 +86,8 @@ Item {
         title: qsTranslate("Mivora", "Отправить в Mivora")
         fileMode: FileDialog.SaveFile
         defaultSuffix: "mivora"
+        // Qt's own dialog says "Open" even when it saves.
+        acceptLabel: qsTranslate("Mivora", "Сохранить")
         nameFilters: [qsTranslate("Mivora", "Файлы Mivora") + " (*.mivora)"]
         onAccepted: host.actions.writeMivoraFile(ids, selectedFile)
     }

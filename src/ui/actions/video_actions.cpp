@@ -265,8 +265,11 @@ bool VideoActions::writeMivoraFile(const QStringList &ids, const QUrl &file)
 
 QUrl VideoActions::saveLocation(const QString &fileName) const
 {
-    return QUrl::fromLocalFile(
-        QDir(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)).filePath(fileName));
+    QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    // Not every home has a documents folder; the dialog would then open somewhere arbitrary.
+    if (!QDir(folder).exists())
+        folder = QDir::homePath();
+    return QUrl::fromLocalFile(QDir(folder).filePath(fileName));
 }
 
 void VideoActions::chooseFolders(const QStringList &ids)
