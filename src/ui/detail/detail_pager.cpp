@@ -1,0 +1,102 @@
+#include "ui/detail/detail_pager.h"
+
+#include "data/library.h"
+#include "ui/nav.h"
+
+#include <utility>
+
+DetailPager::DetailPager(Library &library, Nav *nav, bool inPane, QObject *parent)
+    : QObject(parent), _library(library), _nav(nav), _inPane(inPane)
+{
+    connect(&_library, &Library::libraryChanged, this, &DetailPager::prune);
+}
+
+QString DetailPager::currentId() const
+{
+    return idAt(_index);
+}
+
+QString DetailPager::idAt(int position) const
+{
+    return position >= 0 && position < _queue.size() ? _queue.at(position) : QString();
+}
+
+bool DetailPager::isHero(int position) const
+{
+    return !_inPane && !_opened.isEmpty() && idAt(position) == _opened;
+}
+
+void DetailPager::start(const QString &videoId, const QStringList &queue)
+{
+    _opened = videoId;
+    _given = videoId;
+    _queue = queue.contains(videoId) ? queue : QStringList{videoId} + queue;
+    _index = int(_queue.indexOf(videoId));
+    Q_EMIT queueChanged();
+    Q_EMIT indexChanged();
+    Q_EMIT restarted();
+    prune();
+}
+
+DetailPager::Opened DetailPager::open(const QString &videoId, const QStringList &queue)
+{
+    const QString before = std::exchange(_given, videoId);
+    if (videoId == before || videoId == currentId())
+        return Opened::unchanged; // the same item, or the echo of our own openPane
+    const int at = int(_queue.indexOf(videoId));
+    if (at >= 0 && std::abs(at - _index) == 1) {
+        Q_EMIT animateTo(at);
+        return Opened::animated;
+    }
+    start(videoId, queue);
+    return Opened::restarted;
+}
+
+bool DetailPager::go(int step)
+{
+    const int target = _index + step;
+    if (target < 0 || target >= _queue.size())
+        return false;
+    Q_EMIT animateTo(target);
+    return true;
+}
+
+void DetailPager::pageChanged(int position)
+{
+    if (position < 0 || position >= _queue.size() || position == _index)
+        return;
+    _index = position;
+    Q_EMIT indexChanged();
+    if (_inPane && _nav)
+        _nav->openPane(_queue.at(_index), _queue);
+}
+
+void DetailPager::close()
+{
+    if (_inPane) {
+        if (_nav)
+            _nav->closePane();
+    } else {
+        Q_EMIT closeRequested();
+    }
+}
+
+void DetailPager::prune()
+{
+    const QString shown = currentId();
+    QStringList kept;
+    kept.reserve(_queue.size());
+    for (const QString &id : std::as_const(_queue)) {
+        if (_library.byId(id))
+            kept.append(id);
+    }
+    if (kept.size() == _queue.size())
+        return;
+    _queue = kept;
+    const int at = shown.isEmpty() ? -1 : int(_queue.indexOf(shown));
+    _index = at >= 0 ? at : 0;
+    Q_EMIT queueChanged();
+    Q_EMIT indexChanged();
+    if (_queue.isEmpty())
+        close();
+}
