@@ -252,9 +252,23 @@ Video *Library::byId(const QString &id) const
 
 QList<Video *> Library::byIds(const QStringList &ids) const
 {
+    if (ids.isEmpty())
+        return {};
+    if (ids.size() == 1) {
+        Video *v = byId(ids.first());
+        return v ? QList<Video *>{v} : QList<Video *>{};
+    }
+    // One walk of the library, not one per id: a selection can hold every item.
+    QHash<QString, Video *> found;
+    const QSet<QString> wanted(ids.begin(), ids.end());
+    for (const auto &v : _videos) {
+        if (wanted.contains(v->id))
+            found.insert(v->id, v.get());
+    }
     QList<Video *> out;
+    out.reserve(found.size());
     for (const QString &id : ids) {
-        if (Video *v = byId(id))
+        if (Video *v = found.value(id))
             out.append(v);
     }
     return out;

@@ -69,6 +69,7 @@ public:
     AddResult add(const QUrl &uri, const AddOptions &options = {});
     Video *matching(const QUrl &uri) const;
     Video *byId(const QString &id) const;
+    // The items for the ids, in the ids' order; ids without an item are skipped.
     QList<Video *> byIds(const QStringList &ids) const;
     Folder *folder(const QString &id) const;
     Folder *createFolder(const QString &name, const QString &symbol = QStringLiteral("folder"));

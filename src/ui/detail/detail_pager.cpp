@@ -3,12 +3,19 @@
 #include "data/library.h"
 #include "ui/nav.h"
 
+#include <QSet>
+
 #include <utility>
 
 DetailPager::DetailPager(Library &library, Nav *nav, bool inPane, QObject *parent)
     : QObject(parent), _library(library), _nav(nav), _inPane(inPane)
 {
-    connect(&_library, &Library::libraryChanged, this, &DetailPager::prune);
+    // Only removals shorten the queue; other changes (the sorter's, many a second) need
+    // no look at it.
+    connect(&_library, &Library::itemsRemoved, this, [this](const QStringList &ids) {
+        prune(QSet<QString>(ids.begin(), ids.end()));
+    });
+    connect(&_library, &Library::itemsReset, this, [this] { prune(missing()); });
 }
 
 QString DetailPager::currentId() const
@@ -35,7 +42,7 @@ void DetailPager::start(const QString &videoId, const QStringList &queue)
     Q_EMIT queueChanged();
     Q_EMIT indexChanged();
     Q_EMIT restarted();
-    prune();
+    prune(missing()); // ids that name no item are not paged to
 }
 
 DetailPager::Opened DetailPager::open(const QString &videoId, const QStringList &queue)
@@ -81,13 +88,21 @@ void DetailPager::close()
     }
 }
 
-void DetailPager::prune()
+QSet<QString> DetailPager::missing() const
+{
+    QSet<QString> gone(_queue.begin(), _queue.end());
+    for (const Video *v : _library.byIds(_queue))
+        gone.remove(v->id);
+    return gone;
+}
+
+void DetailPager::prune(const QSet<QString> &gone)
 {
     const QString shown = currentId();
     QStringList kept;
     kept.reserve(_queue.size());
     for (const QString &id : std::as_const(_queue)) {
-        if (_library.byId(id))
+        if (!gone.contains(id))
             kept.append(id);
     }
     if (kept.size() == _queue.size())

@@ -2,6 +2,7 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QSet>
 #include <QStringList>
 
 class Library;
@@ -55,7 +56,9 @@ Q_SIGNALS:
     void closeRequested();
 
 private:
-    void prune();
+    QSet<QString> missing() const;
+    // Drops the ids and keeps the shown item where it can.
+    void prune(const QSet<QString> &gone);
 
     Library &_library;
     QPointer<Nav> _nav;

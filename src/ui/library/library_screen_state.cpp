@@ -312,21 +312,7 @@ bool LibraryScreenState::hasSelection() const
 
 QList<Video *> LibraryScreenState::itemsFor(const QStringList &ids) const
 {
-    if (ids.isEmpty())
-        return {};
-    // One walk of the library, not one per id.
-    QHash<QString, Video *> found;
-    const QSet<QString> wanted(ids.begin(), ids.end());
-    for (const auto &v : _library.videos()) {
-        if (wanted.contains(v->id))
-            found.insert(v->id, v.get());
-    }
-    QList<Video *> out;
-    for (const QString &id : ids) {
-        if (Video *v = found.value(id))
-            out.append(v);
-    }
-    return out;
+    return _library.byIds(ids);
 }
 
 QList<Video *> LibraryScreenState::selectedItems() const
