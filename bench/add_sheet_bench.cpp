@@ -7,7 +7,6 @@
 #include "data/library.h"
 #include "ui/sheets/add_sheet_state.h"
 
-#include <QFile>
 #include <QGuiApplication>
 #include <QTemporaryDir>
 
@@ -29,12 +28,8 @@ Library &library(int n)
     auto &it = made[n];
     if (!it) {
         it = std::make_unique<Loaded>();
-        const QString path = it->dir.filePath(QStringLiteral("mivora-library.json"));
-        QFile out(path);
-        out.open(QIODevice::WriteOnly);
-        out.write(syntheticLibrary(n));
-        out.close();
-        it->library = std::make_unique<Library>(path);
+        it->library = std::make_unique<Library>(writeSyntheticLibrary(
+            it->dir.filePath(QStringLiteral("mivora-library.json")), n));
         it->library->setWritable(false);
         it->library->load();
     }
@@ -94,13 +89,9 @@ void PasteWithPreview(benchmark::State &state)
 // The first keystroke after start-up, which may have to index the library's keys.
 void FirstKeystroke(benchmark::State &state)
 {
-    const QByteArray text = syntheticLibrary(int(state.range(0)));
     QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("mivora-library.json"));
-    QFile out(path);
-    out.open(QIODevice::WriteOnly);
-    out.write(text);
-    out.close();
+    const QString path = writeSyntheticLibrary(dir.filePath(QStringLiteral("mivora-library.json")),
+                                               int(state.range(0)));
     // Made and dropped outside the timed part: only the keystroke is measured.
     std::unique_ptr<Library> lib;
     std::unique_ptr<AddSheetState> sheet;

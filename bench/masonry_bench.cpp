@@ -9,7 +9,6 @@
 #include "ui/library/video_list_model.h"
 
 #include <QCoreApplication>
-#include <QFile>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 
@@ -45,12 +44,8 @@ Items &items(int n)
     auto &it = made[n];
     if (!it) {
         it = std::make_unique<Items>();
-        const QString path = it->dir.filePath(QStringLiteral("mivora-library.json"));
-        QFile out(path);
-        out.open(QIODevice::WriteOnly);
-        out.write(syntheticLibrary(n));
-        out.close();
-        it->library = std::make_unique<Library>(path);
+        it->library = std::make_unique<Library>(
+            writeSyntheticLibrary(it->dir.filePath(QStringLiteral("mivora-library.json")), n));
         it->library->setWritable(false);
         it->library->load();
         for (const auto &v : it->library->videos())

@@ -2,6 +2,7 @@
 
 #include "data/library_file.h"
 
+#include <QFile>
 #include <QRandomGenerator>
 
 namespace {
@@ -121,4 +122,12 @@ QByteArray syntheticLibrary(int items, unsigned seed, std::vector<SyntheticThumb
     for (const auto &x : videos)
         v.push_back(x.get());
     return LibraryFile::encode(f, v);
+}
+
+QString writeSyntheticLibrary(const QString &path, int items)
+{
+    QFile out(path);
+    if (!out.open(QIODevice::WriteOnly) || out.write(syntheticLibrary(items)) < 0)
+        qFatal("cannot write %s", qPrintable(path));
+    return path;
 }

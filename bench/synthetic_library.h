@@ -15,3 +15,5 @@ struct SyntheticThumbnail {
 // each item gets a thumbnail address of its own, listed there, instead of a shared one.
 QByteArray syntheticLibrary(int items, unsigned seed = 7,
                             std::vector<SyntheticThumbnail> *thumbnails = nullptr);
+// The same written to a library file at path; its path back.
+QString writeSyntheticLibrary(const QString &path, int items);
