@@ -22,6 +22,7 @@ RowLayout {
     GlassIconButton {
         objectName: "favorite"
         diameter: 50
+        shadow: true
         icon: actions.item.isFavorite ? "suit.heart.fill" : "heart"
         active: actions.item.isFavorite
         tooltip: actions.item.isFavorite ? qsTranslate("Mivora", "Убрать из избранного")
@@ -33,6 +34,7 @@ RowLayout {
     GlassIconButton {
         objectName: "watched"
         diameter: 50
+        shadow: true
         icon: actions.item.isWatched ? "eye" : "eye.slash"
         tooltip: actions.item.isWatched ? qsTranslate("Mivora", "Просмотрено")
                                         : qsTranslate("Mivora", "Не просмотрено")
@@ -43,6 +45,7 @@ RowLayout {
     GlassIconButton {
         objectName: "copyLink"
         diameter: 50
+        shadow: true
         icon: "link"
         tooltip: qsTranslate("Mivora", "Скопировать ссылку")
         onClicked: actions.ops.copyLink(actions.item.videoId)
@@ -51,6 +54,7 @@ RowLayout {
         id: share
         objectName: "share"
         diameter: 50
+        shadow: true
         icon: "square.and.arrow.up"
         tooltip: qsTranslate("Mivora", "Поделиться")
         onClicked: {

@@ -20,7 +20,8 @@ ColumnLayout {
     Item {
         id: frame
         Layout.fillWidth: true
-        readonly property real collapsedHeight: Math.min(body.implicitHeight, 10 * metrics.height)
+        readonly property real lineHeight: body.lineCount > 0 ? body.contentHeight / body.lineCount : 0
+        readonly property real collapsedHeight: Math.min(body.implicitHeight, 10 * lineHeight)
         Layout.preferredHeight: section.item.longSummary && !section.expanded ? collapsedHeight
                                                                                 : body.implicitHeight
         clip: true
@@ -30,10 +31,6 @@ ColumnLayout {
                 easing.type: Easing.BezierSpline
                 easing.bezierCurve: Theme.emphasisCurve
             }
-        }
-        FontMetrics {
-            id: metrics
-            font: Theme.bodyMedium
         }
         TextEdit {
             id: body

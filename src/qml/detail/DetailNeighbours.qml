@@ -34,6 +34,7 @@ Item {
             Glass {
                 anchors.fill: parent
                 shape: GlassShape.Capsule
+                shadow: true
             }
             Row {
                 anchors.fill: parent

@@ -11,7 +11,8 @@ Item {
     property string videoId
     property string previousId
     property string nextId
-    property list<string> queue
+    // The queue is read from the pager only when a music item needs it.
+    property DetailPagerState queueSource
     // The opened item's page outside the pane.
     property bool hero: false
     property bool inPane: false
@@ -140,7 +141,7 @@ Item {
         id: musicHero
         MusicHero {
             videoId: page.videoId
-            queue: page.queue
+            queue: page.queueSource ? page.queueSource.queue : []
             onListenRequested: (queue, startId, shuffle) => page.listenRequested(queue, startId, shuffle)
         }
     }

@@ -58,7 +58,8 @@ FocusScope {
         boundsBehavior: Flickable.StopAtBounds
         cacheBuffer: 0
         clip: true
-        model: pager.queue
+        // A count, not the ids: a long queue is not copied into the view.
+        model: pager.count
         interactive: !slide.running
 
         function pageAt(x) {
@@ -90,13 +91,12 @@ FocusScope {
 
         delegate: DetailPage {
             required property int index
-            required property string modelData
             width: pages.width
             height: pages.height
-            videoId: modelData
+            videoId: pager.idAt(index)
             previousId: pager.idAt(index - 1)
             nextId: pager.idAt(index + 1)
-            queue: pager.queue
+            queueSource: pager
             hero: pager.isHero(index)
             inPane: root.inPane
             sheets: root.sheets

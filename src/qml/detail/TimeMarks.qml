@@ -16,6 +16,7 @@ Flow {
         delegate: GlassPill {
             required property var modelData
             height: 32
+            shadow: true
             icon: "play.fill"
             text: modelData.label
             Accessible.name: qsTranslate("Mivora", "Смотреть с %1").arg(modelData.label)

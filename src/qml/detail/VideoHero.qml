@@ -89,7 +89,7 @@ Item {
                 spacing: 6
                 Icon {
                     anchors.verticalCenter: parent.verticalCenter
-                    name: "source." + hero.item.source
+                    name: hero.item.sourceIcon
                     size: 15
                 }
                 MText {

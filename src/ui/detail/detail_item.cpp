@@ -176,6 +176,11 @@ QString DetailItem::sourceName() const
     return _video ? Sources::displayName(_video->source) : QString();
 }
 
+QString DetailItem::sourceIcon() const
+{
+    return _video ? QStringLiteral("source.") + Sources::name(_video->source) : QString();
+}
+
 QString DetailItem::thumbnailUrl() const
 {
     return _video ? _video->thumbnailUrl.value_or(QString()) : QString();

@@ -34,6 +34,8 @@ class DetailItem : public QObject, public QQmlParserStatus {
     Q_PROPERTY(QString category READ category NOTIFY changed)
     Q_PROPERTY(QString source READ source NOTIFY changed)
     Q_PROPERTY(QString sourceName READ sourceName NOTIFY changed)
+    // The source's symbol name.
+    Q_PROPERTY(QString sourceIcon READ sourceIcon NOTIFY changed)
     Q_PROPERTY(QString thumbnailUrl READ thumbnailUrl NOTIFY changed)
     Q_PROPERTY(QString metadataState READ metadataState NOTIFY changed)
     Q_PROPERTY(QString durationText READ durationText NOTIFY changed)
@@ -74,6 +76,7 @@ public:
     QString category() const;
     QString source() const;
     QString sourceName() const;
+    QString sourceIcon() const;
     QString thumbnailUrl() const;
     QString metadataState() const;
     QString durationText() const;

@@ -22,6 +22,7 @@ class DetailPager : public QObject, public QQmlParserStatus {
     // Set once, when the pager is made.
     Q_PROPERTY(bool inPane READ inPane WRITE setInPane NOTIFY inPaneChanged)
     Q_PROPERTY(QStringList queue READ queue NOTIFY queueChanged)
+    Q_PROPERTY(int count READ count NOTIFY queueChanged)
     Q_PROPERTY(int index READ index NOTIFY indexChanged)
     Q_PROPERTY(QString currentId READ currentId NOTIFY indexChanged)
 
@@ -33,6 +34,7 @@ public:
     DetailPager(Library &library, Nav *nav, bool inPane, QObject *parent = nullptr);
 
     QStringList queue() const { return _queue; }
+    int count() const { return int(_queue.size()); }
     int index() const { return _index; }
     QString currentId() const;
     bool inPane() const { return _inPane; }
