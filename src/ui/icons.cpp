@@ -118,6 +118,12 @@ constexpr Entry symbolTable[] = {
     {"checkmark.circle.outline", "check_circle_outline"},
     // Sheets.
     {"line.3.horizontal", "drag_handle"},
+    // Now playing.
+    {"backward.end.fill", "skip_previous"},
+    {"forward.end.fill", "skip_next"},
+    {"arrow.up.right", "north_east"},
+    {"timer", "timer"},
+    {"bookmark.fill", "bookmark"},
 };
 
 constexpr Entry sourceTable[] = {
