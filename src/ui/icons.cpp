@@ -85,6 +85,8 @@ constexpr Entry symbolTable[] = {
     {"chevron.left", "chevron_left"},
     {"chevron.right", "chevron_right"},
     {"chevron.down", "expand_more"},
+    {"chevron.up.chevron.down", "unfold_more"},
+    {"arrow.up.right", "open_in_new"},
     {"line.3.horizontal.decrease", "filter_list"},
     {"square.grid.2x2", "grid_view"},
     {"list.bullet", "format_list_bulleted"},
@@ -121,7 +123,6 @@ constexpr Entry symbolTable[] = {
     // Now playing.
     {"backward.end.fill", "skip_previous"},
     {"forward.end.fill", "skip_next"},
-    {"arrow.up.right", "north_east"},
     {"timer", "timer"},
     {"bookmark.fill", "bookmark"},
 };

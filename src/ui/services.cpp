@@ -38,6 +38,7 @@ Services::Services(AppServices *services)
       _libraryScreen(
           new LibraryScreenState(*services->library, *services->prefs, *_nav, *_actions, this)),
       _pops(new PopTracker(*services->library, &QDateTime::currentDateTimeUtc, this)),
+      _searchRequest(new SearchRequest(this)),
       _language(L10n::code())
 {
     connect(_services->prefs.get(), &Prefs::languageChanged, this, [this] {

@@ -6,6 +6,7 @@
 #include "ui/cards/pop_tracker.h"
 #include "ui/library/library_screen_state.h"
 #include "ui/nav.h"
+#include "ui/search/search_request.h"
 
 #include <QObject>
 #include <QtQml/qqml.h>
@@ -42,6 +43,8 @@ class Services : public QObject {
     // One state object per screen; the screens are kept alive, so is their state.
     Q_PROPERTY(LibraryScreenState *libraryScreen READ libraryScreen CONSTANT)
     Q_PROPERTY(PopTracker *pops READ pops CONSTANT)
+    // A query that another screen left for the search screen.
+    Q_PROPERTY(SearchRequest *searchRequest READ searchRequest CONSTANT)
     // Empty, or the reason this copy does not save the library.
     Q_PROPERTY(QString readOnlyReason READ readOnlyReason CONSTANT)
     // The interface language; bindings that format text depend on it to re-run on a switch.
@@ -60,6 +63,7 @@ public:
     VideoActions *actions() const { return _actions; }
     LibraryScreenState *libraryScreen() const { return _libraryScreen; }
     PopTracker *pops() const { return _pops; }
+    SearchRequest *searchRequest() const { return _searchRequest; }
     QString readOnlyReason() const;
     QString language() const;
 
@@ -76,5 +80,6 @@ private:
     VideoActions *_actions;
     LibraryScreenState *_libraryScreen;
     PopTracker *_pops;
+    SearchRequest *_searchRequest;
     QString _language;
 };

@@ -210,12 +210,14 @@ TEST_F(ShellTest, HeaderButtonsOpenTheirMenusUnderTheirTooltips)
         const QPoint centre =
             button->mapToScene(QPointF(button->width() / 2, button->height() / 2)).toPoint();
         QTest::mouseMove(window, centre);
-        ASSERT_TRUE(QTest::qWaitFor([&] {
-            for (QObject *o : window->findChildren<QObject *>())
-                if (o->inherits("QQuickToolTip") && o->property("visible").toBool())
-                    return true;
-            return false;
-        }, 3000));
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                for (QObject *o : window->findChildren<QObject *>())
+                    if (o->inherits("QQuickToolTip") && o->property("visible").toBool())
+                        return true;
+                return false;
+            },
+            3000));
         QTest::mouseClick(window, Qt::LeftButton, {}, centre);
         ASSERT_TRUE(QTest::qWaitFor([&] { return !openPopups(window).isEmpty(); }, 2000));
         QMetaObject::invokeMethod(openPopups(window).first(), "close");
@@ -234,8 +236,74 @@ TEST_F(ShellTest, DroppedLinkOpensTheAddSheet)
     QDropEvent drop(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
     QGuiApplication::sendEvent(window, &drop);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !openPopups(window).isEmpty(); }, 2000));
-    EXPECT_EQ(openPopups(window).first()->property("body").value<QObject *>()->property("text").toString(),
+    EXPECT_EQ(openPopups(window)
+                  .first()
+                  ->property("body")
+                  .value<QObject *>()
+                  ->property("text")
+                  .toString(),
               u"https://vimeo.com/76979871");
 }
 
 } // namespace
+
+namespace {
+
+QStringList firstIds(const Library &library, int n)
+{
+    QStringList ids;
+    for (const auto &v : library.videos()) {
+        if (ids.size() == n)
+            break;
+        ids.append(v->id);
+    }
+    return ids;
+}
+
+} // namespace
+
+// Wide: the pane pages with the arrow keys, keeps Nav on the shown item, and Escape closes.
+TEST_F(ShellTest, PaneDetailPagesWithTheKeysAndClosesWithEscape)
+{
+    const QStringList ids = firstIds(*services->library, 3);
+    nav->openPane(ids[1], ids);
+    QQuickItem *pager = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return (pager = item("detailPager")) && pager->hasActiveFocus(); }, 3000));
+    EXPECT_EQ(pager->property("currentId").toString(), ids[1]);
+
+    QTest::keyClick(window, Qt::Key_Right);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return nav->pane() == ids[2]; }, 2000));
+    QTest::keyClick(window, Qt::Key_Right); // the last page: nothing happens
+    QTest::qWait(50);
+    EXPECT_EQ(pager->property("currentId").toString(), ids[2]);
+    // The list opens the item next to the shown one: the pager slides, it does not start over.
+    nav->openPane(ids[1], ids);
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return pager->property("currentId").toString() == ids[1]; }, 2000));
+    EXPECT_EQ(item("detailPager"), pager);
+
+    QTest::keyClick(window, Qt::Key_Escape);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return nav->pane().isEmpty(); }, 2000));
+}
+
+// Narrow: opening an item pushes its page over the shell; Escape goes back.
+TEST_F(ShellTest, NarrowDetailIsAPageThatEscapeLeaves)
+{
+    resizeTo(700);
+    auto *actions =
+        engine->singletonInstance<Services *>(qmlTypeId("Mivora", 1, 0, "Services"))->actions();
+    const QStringList ids = firstIds(*services->library, 3);
+    actions->open(ids[0], ids, false);
+    QQuickItem *routes = item("routes");
+    ASSERT_TRUE(routes);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return routes->property("depth").toInt() == 1 && shown("detailPager"); }, 3000));
+    EXPECT_TRUE(nav->pane().isEmpty()); // the pane is not used in the narrow layout
+    QTest::keyClick(window, Qt::Key_Right);
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return item("detailPager")->property("currentId").toString() == ids[1]; }, 2000));
+    QTest::keyClick(window, Qt::Key_Escape);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return routes->property("depth").toInt() == 0; }, 2000));
+    EXPECT_TRUE(shell->hasActiveFocus());
+}

@@ -105,6 +105,8 @@ QtObject {
     readonly property int sheetEnterDuration: 320
     readonly property int sheetExitDuration: 220
     readonly property int paneDuration: 420
+    // Paging between items, and a long text opening or closing.
+    readonly property int pageDuration: 420
     // A notice's drop-in and its lift-out.
     readonly property int noticeDuration: 520
     readonly property int tooltipDelay: 600

@@ -37,6 +37,12 @@ Item {
     function arrangeCategories() {
         Overlays.sheet(context, arrangeSheet, {}, null)
     }
+    // The share menu next to `from`.
+    function shareMenu(from, videoId) {
+        const menu = actions.shareMenu(videoId)
+        if (menu)
+            Overlays.menu(from, menu, null)
+    }
     function placeholder(title, icon, text) {
         Overlays.sheet(context, placeholderSheet, { title: title, icon: icon, text: text || "" }, null)
     }
@@ -44,10 +50,6 @@ Item {
     Connections {
         target: host.actions
         function onNoticeRequested(text, icon) { Notice.show(text, icon) }
-        function onDetailRequested(videoId, queue) {
-            // The detail page comes later; until then a sheet names the item.
-            host.placeholder(Services.libraryScreen.titleOf(videoId), "doc.text", "")
-        }
         function onDeleteRequested(ids, title, message, action) {
             Overlays.confirm(host.context, title, message, action, ok => host.actions.finishDelete(ids, ok))
         }

@@ -1,4 +1,5 @@
 import QtQuick
+import QtQuick.Controls.Basic
 import QtQuick.Layouts
 import Mivora
 
@@ -15,13 +16,31 @@ FocusScope {
     property bool started: false
 
     function openAdd(text) {
-        sheets.openAdd(text)
+        actionSheets.openAdd(text)
     }
     function openPlaceholder(title, icon, text) {
-        sheets.placeholder(title, icon, text)
+        actionSheets.placeholder(title, icon, text)
+    }
+    // The narrow layout's detail page, pushed over everything.
+    function openDetail(videoId, queue) {
+        routes.upward = false
+        routes.push(detailRoute, { videoId: videoId, queue: queue })
+    }
+    function openNowPlaying(queue, startId, shuffle) {
+        routes.upward = true
+        routes.push(nowPlayingRoute, { queue: queue, startId: startId, shuffle: shuffle })
+    }
+    function closeRoute() {
+        // The stack never pops its last page by itself.
+        if (routes.depth > 1) {
+            routes.pop()
+        } else {
+            routes.clear(StackView.PopTransition)
+            shell.forceActiveFocus()
+        }
     }
     function openSettings() {
-        sheets.placeholder(qsTranslate("Mivora", "Настройки"), "gearshape", "")
+        actionSheets.placeholder(qsTranslate("Mivora", "Настройки"), "gearshape", "")
     }
     // The paste shortcut leaves text fields alone: they paste by themselves.
     function focusInTextField() {
@@ -49,8 +68,12 @@ FocusScope {
     Component.onCompleted: forceActiveFocus()
 
     ActionSheets {
-        id: sheets
+        id: actionSheets
         context: shell
+    }
+    Connections {
+        target: Services.actions
+        function onDetailRequested(videoId, queue) { shell.openDetail(videoId, queue) }
     }
     Binding {
         target: Services.actions
@@ -92,7 +115,7 @@ FocusScope {
         LibraryScreen {
             anchors.fill: parent
             visible: shell.nav.tab === AppTab.Library
-            sheets: sheets
+            sheets: actionSheets
             onSettingsRequested: shell.openSettings()
             onAddRequested: shell.openAdd("")
         }
@@ -130,25 +153,30 @@ FocusScope {
         Item {
             width: pane.fullWidth
             height: parent.height
+            // One pager for as long as the pane is open; it follows the pane's item.
+            Loader {
+                id: paneDetail
+                anchors.fill: parent
+                active: shell.paneOpen
+                sourceComponent: DetailPager {
+                    inPane: true
+                    sheets: actionSheets
+                    Component.onCompleted: start(shell.nav.pane, shell.nav.queue)
+                    onListenRequested: (queue, startId, shuffle) => shell.openNowPlaying(queue, startId, shuffle)
+                }
+            }
+            Connections {
+                target: shell.nav
+                enabled: paneDetail.item !== null
+                function onNavChanged() {
+                    if (shell.nav.pane !== "")
+                        paneDetail.item.open(shell.nav.pane, shell.nav.queue)
+                }
+            }
             Rectangle {
                 width: Theme.hairline
                 height: parent.height
                 color: Theme.fillStrong
-            }
-            SectionPlaceholder {
-                anchors.fill: parent
-                icon: "doc.text"
-                // The detail screen comes later; until then the pane names its item.
-                title: shell.nav.pane !== "" ? Services.libraryScreen.titleOf(shell.nav.pane) : ""
-            }
-            GlassIconButton {
-                anchors.right: parent.right
-                anchors.top: parent.top
-                anchors.margins: 12
-                diameter: 36
-                icon: "xmark"
-                tooltip: qsTranslate("Mivora", "Закрыть")
-                onClicked: shell.nav.closePane()
             }
         }
     }
@@ -182,6 +210,68 @@ FocusScope {
             Layout.fillWidth: true
             nav: shell.nav
             backdrop: content
+        }
+    }
+
+    // Pages pushed over the shell: an item's detail in the narrow layout (slides in from the
+    // side), now playing (slides up).
+    StackView {
+        id: routes
+        objectName: "routes"
+        property bool upward: false
+        anchors.fill: parent
+        visible: depth > 0 || busy
+        pushEnter: Transition {
+            NumberAnimation {
+                property: routes.upward ? "y" : "x"
+                from: routes.upward ? routes.height : routes.width
+                to: 0
+                duration: Theme.paneDuration
+                easing.type: Easing.BezierSpline
+                easing.bezierCurve: Theme.emphasisCurve
+            }
+        }
+        pushExit: Transition {}
+        popEnter: Transition {}
+        popExit: Transition {
+            NumberAnimation {
+                property: routes.upward ? "y" : "x"
+                to: routes.upward ? routes.height : routes.width
+                duration: Theme.sheetExitDuration
+                easing.type: Easing.InCubic
+            }
+        }
+    }
+    Component {
+        id: detailRoute
+        // The stack gives the pushed page the focus; the pager inside takes it.
+        FocusScope {
+            id: detailPage
+            property string videoId
+            property list<string> queue
+            Rectangle {
+                anchors.fill: parent
+                color: Theme.canvas
+            }
+            DetailPager {
+                id: routePager
+                anchors.fill: parent
+                focus: true
+                sheets: actionSheets
+                onCloseRequested: shell.closeRoute()
+                onBackToStart: {
+                    routes.clear()
+                    shell.forceActiveFocus()
+                }
+                onListenRequested: (queue, startId, shuffle) => shell.openNowPlaying(queue, startId, shuffle)
+            }
+            Component.onCompleted: routePager.start(detailPage.videoId, detailPage.queue)
+        }
+    }
+    Component {
+        id: nowPlayingRoute
+        NowPlayingScreen {
+            onCloseRequested: shell.closeRoute()
         }
     }
 

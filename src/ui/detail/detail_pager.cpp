@@ -2,20 +2,45 @@
 
 #include "data/library.h"
 #include "ui/nav.h"
+#include "ui/services.h"
 
 #include <QSet>
 
 #include <utility>
 
+DetailPager::DetailPager(QObject *parent) : QObject(parent) {}
+
 DetailPager::DetailPager(Library &library, Nav *nav, bool inPane, QObject *parent)
-    : QObject(parent), _library(library), _nav(nav), _inPane(inPane)
+    : QObject(parent), _inPane(inPane)
 {
+    attach(library, nav);
+}
+
+void DetailPager::componentComplete()
+{
+    if (_library)
+        return;
+    if (Services *s = Services::of(this))
+        attach(*s->library(), s->nav());
+}
+
+void DetailPager::attach(Library &library, Nav *nav)
+{
+    _library = &library;
+    _nav = nav;
     // Only removals shorten the queue; other changes (the sorter's, many a second) need
     // no look at it.
-    connect(&_library, &Library::itemsRemoved, this, [this](const QStringList &ids) {
-        prune(QSet<QString>(ids.begin(), ids.end()));
-    });
-    connect(&_library, &Library::itemsReset, this, [this] { prune(missing()); });
+    connect(&library, &Library::itemsRemoved, this,
+            [this](const QStringList &ids) { prune(QSet<QString>(ids.begin(), ids.end())); });
+    connect(&library, &Library::itemsReset, this, [this] { prune(missing()); });
+}
+
+void DetailPager::setInPane(bool inPane)
+{
+    if (_inPane == inPane)
+        return;
+    _inPane = inPane;
+    Q_EMIT inPaneChanged();
 }
 
 QString DetailPager::currentId() const
@@ -91,7 +116,9 @@ void DetailPager::close()
 QSet<QString> DetailPager::missing() const
 {
     QSet<QString> gone(_queue.begin(), _queue.end());
-    for (const Video *v : _library.byIds(_queue))
+    if (!_library)
+        return {};
+    for (const Video *v : _library->byIds(_queue))
         gone.remove(v->id);
     return gone;
 }

@@ -2,8 +2,10 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QQmlParserStatus>
 #include <QSet>
 #include <QStringList>
+#include <QtQml/qqml.h>
 
 class Library;
 class Nav;
@@ -12,8 +14,13 @@ class Nav;
 // shown position, what a deletion does to them, and how a newly opened item is taken (in the
 // side pane the pager hears its own Nav.openPane again and must not start over on it).
 // The view animates on animateTo and closes on closeRequested.
-class DetailPager : public QObject {
+class DetailPager : public QObject, public QQmlParserStatus {
     Q_OBJECT
+    Q_INTERFACES(QQmlParserStatus)
+    // The view that pages is DetailPager.qml; this is its state.
+    QML_NAMED_ELEMENT(DetailPagerState)
+    // Set once, when the pager is made.
+    Q_PROPERTY(bool inPane READ inPane WRITE setInPane NOTIFY inPaneChanged)
     Q_PROPERTY(QStringList queue READ queue NOTIFY queueChanged)
     Q_PROPERTY(int index READ index NOTIFY indexChanged)
     Q_PROPERTY(QString currentId READ currentId NOTIFY indexChanged)
@@ -22,12 +29,14 @@ public:
     enum class Opened { unchanged, animated, restarted };
     Q_ENUM(Opened)
 
+    explicit DetailPager(QObject *parent = nullptr);
     DetailPager(Library &library, Nav *nav, bool inPane, QObject *parent = nullptr);
 
     QStringList queue() const { return _queue; }
     int index() const { return _index; }
     QString currentId() const;
     bool inPane() const { return _inPane; }
+    void setInPane(bool inPane);
     QString openedId() const { return _opened; }
     // Empty outside the queue.
     Q_INVOKABLE QString idAt(int position) const;
@@ -45,7 +54,11 @@ public:
     Q_INVOKABLE void pageChanged(int position);
     Q_INVOKABLE void close();
 
+    void classBegin() override {}
+    void componentComplete() override;
+
 Q_SIGNALS:
+    void inPaneChanged();
     void queueChanged();
     void indexChanged();
     // Move the pages to this position with the paging animation.
@@ -56,13 +69,14 @@ Q_SIGNALS:
     void closeRequested();
 
 private:
+    void attach(Library &library, Nav *nav);
     QSet<QString> missing() const;
     // Drops the ids and keeps the shown item where it can.
     void prune(const QSet<QString> &gone);
 
-    Library &_library;
+    QPointer<Library> _library;
     QPointer<Nav> _nav;
-    bool _inPane;
+    bool _inPane = false;
     QString _opened; // the item the pager started on
     QString _given;  // the item last handed to open()
     QStringList _queue;

@@ -3,12 +3,14 @@
 #include <QObject>
 #include <QString>
 #include <QUrl>
+#include <QtQml/qqml.h>
 
 // Steers one embedded player page and keeps what it last reported. Commands become short
 // scripts for the page (scriptRequested), sent only while a view is attached; reports come
 // back as the page's bridge messages (handle).
 class PlayerController : public QObject {
     Q_OBJECT
+    QML_ELEMENT
     Q_PROPERTY(double position READ position NOTIFY changed)
     Q_PROPERTY(int state READ state NOTIFY changed)
     Q_PROPERTY(bool playing READ playing NOTIFY changed)
