@@ -22,17 +22,17 @@ Item {
         MusicHero {}
     }
 
-    // Vimeo links play here and have no picture to download.
+    // Pages that do not play here: no web player and no picture to download in a test.
     readonly property string backup: JSON.stringify({
         app: "Mivora", version: 1, exportedAt: "2026-01-01T00:00:00Z", folders: [],
         videos: [
-            { url: "https://vimeo.com/700000001", title: "NP a", category: "sound", categoryManual: true,
+            { url: "https://example.invalid/np/a", title: "NP a", category: "sound", categoryManual: true,
               createdAt: "2026-01-01T10:00:04Z" },
-            { url: "https://vimeo.com/700000002", title: "NP b", category: "sound", categoryManual: true,
+            { url: "https://example.invalid/np/b", title: "NP b", category: "sound", categoryManual: true,
               author: "Band", createdAt: "2026-01-01T10:00:03Z" },
-            { url: "https://vimeo.com/700000003", title: "NP c", category: "sound", categoryManual: true,
+            { url: "https://example.invalid/np/c", title: "NP c", category: "sound", categoryManual: true,
               createdAt: "2026-01-01T10:00:02Z" },
-            { url: "https://vimeo.com/700000004", title: "NP x", category: "editing", categoryManual: true,
+            { url: "https://example.invalid/np/x", title: "NP x", category: "editing", categoryManual: true,
               createdAt: "2026-01-01T10:00:01Z" }
         ]
     })
@@ -87,7 +87,7 @@ Item {
             compare(findChild(screen, "heading").text, "Сейчас играет")
             compare(findChild(screen, "position").text, "2 из 3")
             compare(findChild(screen, "title").text, "NP b")
-            compare(findChild(screen, "authorLine").text, "Band · Vimeo")
+            compare(findChild(screen, "authorLine").text, "Band · Сайт")
             tryVerify(() => findAll(screen, "rowTitle").length === 3)
             compare(currentRows(screen).length, 1)
             const titles = findAll(screen, "rowTitle")
@@ -110,9 +110,12 @@ Item {
             compare(findChild(screen, "position").text, "1 из 3")
             verify(!previous.enabled)
 
-            // The play button shows what the player reports.
+            // Nothing plays here: the picture stands in, the play button is inert but still
+            // shows what a player would report.
+            verify(findChild(screen, "poster").visible)
             const play = findChild(screen, "playButton")
-            verify(play.enabled)
+            verify(!play.enabled)
+            compare(play.opacity, 0.3)
             compare(play.icon, "play.fill")
             screen.nowPlayingState.controller.handle('{"state":1}')
             compare(play.icon, "pause.fill")

@@ -129,27 +129,36 @@ FocusScope {
 
             Item { width: 1; height: 14 }
 
-            // The player, keyed by the item: every new item loads a fresh one.
+            // The player, keyed by the item: every new item loads a fresh one. Its picture
+            // covers it until the player's page is attached, and stands in for it when the
+            // item cannot play here.
             Rectangle {
                 objectName: "playerArea"
                 width: parent.width
                 height: width * 9 / 16
-                radius: 20
                 color: "black"
 
                 Repeater {
-                    model: [np.currentId]
-                    delegate: Thumbnail {
+                    model: np.playerUrl !== "" ? [np.playerUrl] : []
+                    delegate: InlinePlayer {
                         required property string modelData
                         anchors.fill: parent
-                        radius: 20
-                        thumbnailUrl: np.thumbnailUrl
-                        url: np.url
-                        aspectRatio: np.aspectRatio
-                        metadataState: np.metadataState
-                        category: np.category
-                        source: np.source
+                        url: modelData
+                        controller: np.controller
                     }
+                }
+                Thumbnail {
+                    objectName: "poster"
+                    anchors.fill: parent
+                    visible: opacity > 0
+                    opacity: np.canPlay && np.controller.attached ? 0 : 1
+                    Behavior on opacity { NumberAnimation { duration: 300 } }
+                    thumbnailUrl: np.thumbnailUrl
+                    url: np.url
+                    aspectRatio: np.aspectRatio
+                    metadataState: np.metadataState
+                    category: np.category
+                    source: np.source
                 }
             }
 

@@ -40,7 +40,10 @@ class NowPlayingState : public QObject, public QQmlParserStatus {
     // The whole play order, for the "Далее" rows.
     Q_PROPERTY(VideoListModel *rows READ rows NOTIFY rowsChanged)
     Q_PROPERTY(int currentIndex READ currentIndex NOTIFY changed)
-    Q_PROPERTY(QString currentId READ currentId NOTIFY changed)
+    Q_PROPERTY(QString currentId READ currentId NOTIFY itemChanged)
+    // The link the player loads: the current item's when it can play here, else empty. Its
+    // notification comes with a new item only, so the player is not reloaded by edits.
+    Q_PROPERTY(QString playerUrl READ playerUrl NOTIFY itemChanged)
     Q_PROPERTY(QString title READ title NOTIFY changed)
     // The author (when known) and the source's name.
     Q_PROPERTY(QString authorLine READ authorLine NOTIFY changed)
@@ -118,6 +121,7 @@ public:
     QString category() const;
     QString source() const;
     bool canPlay() const;
+    QString playerUrl() const { return canPlay() ? url() : QString(); }
     // Only a YouTube player moves to a second.
     bool canSeek() const;
     QString heading() const;

@@ -114,12 +114,16 @@ TEST(NowPlayingState, ShowsTheCurrentItemAndStartsEveryItemAfresh)
     e.state->jumpTo(9);
     EXPECT_EQ(e.state->currentIndex(), 0);
 
-    // An edit of the item shows at once.
+    // An edit of the item shows at once, without loading its player again.
     QSignalSpy changes(e.state.get(), &NowPlayingState::changed);
+    const qsizetype loads = items.count();
     e.library.byId(e.ids[0])->title = QStringLiteral("Renamed");
     e.library.changed(e.library.byId(e.ids[0]));
-    EXPECT_EQ(changes.count(), 1);
+    e.state->markMoment();
+    EXPECT_EQ(changes.count(), 2);
     EXPECT_EQ(e.state->title(), u"Renamed");
+    EXPECT_EQ(items.count(), loads);
+    EXPECT_EQ(e.state->playerUrl(), e.library.byId(e.ids[0])->url);
 }
 
 TEST(NowPlayingState, TheEndOfAnItemGoesOnRepeatsOrStops)
@@ -197,6 +201,7 @@ TEST(NowPlayingState, MomentsTakeTheWholeSecondOrZeroWithoutAPlayer)
     // An item that cannot play here: no player, no second, an inert play button.
     e.state->jumpTo(5);
     EXPECT_FALSE(e.state->canPlay());
+    EXPECT_TRUE(e.state->playerUrl().isEmpty());
     e.player().setAttached(true);
     QSignalSpy scripts(&e.player(), &PlayerController::scriptRequested);
     e.report(R"({"time":50})");
