@@ -75,8 +75,10 @@ struct PrivateBus {
     {
         QDBusConnection::disconnectFromBus(serviceName);
         QDBusConnection::disconnectFromBus(clientName);
-        daemon.kill();
-        daemon.waitForFinished(2000);
+        // Asked politely, the daemon removes its socket file.
+        daemon.terminate();
+        if (!daemon.waitForFinished(2000))
+            daemon.kill();
     }
     QDBusConnection service() { return QDBusConnection::connectToBus(address, serviceName); }
     QDBusConnection client() { return QDBusConnection::connectToBus(address, clientName); }
