@@ -1115,5 +1115,21 @@
         <source>ТБ</source>
         <translation>TB</translation>
     </message>
+    <message>
+        <source>Предыдущее</source>
+        <translation>Previous</translation>
+    </message>
+    <message>
+        <source>Следующее</source>
+        <translation>Next</translation>
+    </message>
+    <message>
+        <source>Пауза</source>
+        <translation>Pause</translation>
+    </message>
+    <message>
+        <source>Воспроизвести</source>
+        <translation>Play</translation>
+    </message>
 </context>
 </TS>

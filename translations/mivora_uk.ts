@@ -1115,5 +1115,21 @@
         <source>ТБ</source>
         <translation>ТБ</translation>
     </message>
+    <message>
+        <source>Предыдущее</source>
+        <translation>Попереднє</translation>
+    </message>
+    <message>
+        <source>Следующее</source>
+        <translation>Наступне</translation>
+    </message>
+    <message>
+        <source>Пауза</source>
+        <translation>Пауза</translation>
+    </message>
+    <message>
+        <source>Воспроизвести</source>
+        <translation>Відтворити</translation>
+    </message>
 </context>
 </TS>

@@ -120,6 +120,11 @@ constexpr Entry symbolTable[] = {
     {"checkmark.circle.outline", "check_circle_outline"},
     // Sheets.
     {"line.3.horizontal", "drag_handle"},
+    // Now playing.
+    {"backward.end.fill", "skip_previous"},
+    {"forward.end.fill", "skip_next"},
+    {"timer", "timer"},
+    {"bookmark.fill", "bookmark"},
 };
 
 constexpr Entry sourceTable[] = {

@@ -6,6 +6,7 @@
 
 #include <QRandomGenerator>
 
+#include <algorithm>
 #include <cmath>
 
 NowPlayingQueue::NowPlayingQueue(Library &library, Clock clock, Random random, QObject *parent)
@@ -82,6 +83,29 @@ void NowPlayingQueue::toggleRepeat()
 {
     _repeat = !_repeat;
     Q_EMIT changed();
+}
+
+bool NowPlayingQueue::dropMissing()
+{
+    const QString current = currentId();
+    const auto missing = [this](const QString &id) { return !_library.byId(id); };
+    const qsizetype before = _order.size();
+    _queue.removeIf(missing);
+    // Positions before the current one that vanish move it forward.
+    int index = _index;
+    for (int i = 0; i < _index && i < _order.size(); ++i) {
+        if (missing(_order.at(i)))
+            --index;
+    }
+    _order.removeIf(missing);
+    if (_order.size() == before)
+        return false;
+    _index = std::clamp(index, 0, std::max<int>(0, int(_order.size()) - 1));
+    const bool moved = currentId() != current;
+    if (moved)
+        markWatched();
+    Q_EMIT changed();
+    return moved;
 }
 
 void NowPlayingQueue::markWatched()

@@ -51,6 +51,10 @@ public:
     // Reorders around the current item, which keeps playing.
     Q_INVOKABLE void toggleShuffle();
     Q_INVOKABLE void toggleRepeat();
+    // Items no longer in the library leave the queue and the order. A vanished current item
+    // gives its place to the one after it (the one before it at the end), which is marked
+    // watched. True when the current item changed; the order may end up empty.
+    bool dropMissing();
 
     // The current item's note with the moment at the second appended; the item changes.
     Q_INVOKABLE QString markMoment(double position);
