@@ -1131,5 +1131,17 @@
         <source>Воспроизвести</source>
         <translation>Play</translation>
     </message>
+    <message>
+        <source>Добавить тег %1</source>
+        <translation>Add tag %1</translation>
+    </message>
+    <message>
+        <source>Подробности</source>
+        <translation>Details</translation>
+    </message>
+    <message>
+        <source>Смотреть с %1</source>
+        <translation>Watch from %1</translation>
+    </message>
 </context>
 </TS>

@@ -1131,5 +1131,17 @@
         <source>Воспроизвести</source>
         <translation>Відтворити</translation>
     </message>
+    <message>
+        <source>Добавить тег %1</source>
+        <translation>Додати тег %1</translation>
+    </message>
+    <message>
+        <source>Подробности</source>
+        <translation>Подробиці</translation>
+    </message>
+    <message>
+        <source>Смотреть с %1</source>
+        <translation>Дивитися з %1</translation>
+    </message>
 </context>
 </TS>

@@ -65,9 +65,11 @@ FocusScope {
         function pageAt(x) {
             return width > 0 ? Math.round((x - originX) / width) : 0
         }
+        // Every page is as wide as the view, so a page's place is known without laying out
+        // the pages before it.
         function jumpTo(position) {
             slide.stop()
-            positionViewAtIndex(position, ListView.Beginning)
+            contentX = originX + position * width
         }
         function slideTo(position) {
             slide.stop()
@@ -77,8 +79,8 @@ FocusScope {
             pager.pageChanged(position)
         }
         onMovementEnded: pager.pageChanged(pageAt(contentX))
-        onWidthChanged: if (!slide.running) positionViewAtIndex(pager.index, ListView.Beginning)
-        onCountChanged: if (!slide.running) positionViewAtIndex(pager.index, ListView.Beginning)
+        onWidthChanged: if (!slide.running) jumpTo(pager.index)
+        onCountChanged: if (!slide.running) jumpTo(pager.index)
 
         NumberAnimation {
             id: slide

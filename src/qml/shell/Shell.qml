@@ -248,7 +248,7 @@ FocusScope {
         FocusScope {
             id: detailPage
             property string videoId
-            property list<string> queue
+            property var queue: []
             Rectangle {
                 anchors.fill: parent
                 color: Theme.canvas
