@@ -3,12 +3,14 @@
 #include <QObject>
 #include <QString>
 #include <QUrl>
+#include <QtQml/qqml.h>
 
 // Steers one embedded player page and keeps what it last reported. Commands become short
 // scripts for the page (scriptRequested), sent only while a view is attached; reports come
 // back as the page's bridge messages (handle).
 class PlayerController : public QObject {
     Q_OBJECT
+    QML_ELEMENT
     Q_PROPERTY(double position READ position NOTIFY changed)
     Q_PROPERTY(int state READ state NOTIFY changed)
     Q_PROPERTY(bool playing READ playing NOTIFY changed)
@@ -26,6 +28,10 @@ public:
     bool playing() const { return _state == 1 || _state == 3; }
     bool attached() const { return _attached; }
     void setAttached(bool attached);
+    // A view that runs the scripts comes and goes. A placer that swaps views may create the
+    // new one before the old one is gone, so only the latest view's departure detaches.
+    void attachView(const QObject *view);
+    void detachView(const QObject *view);
 
     Q_INVOKABLE void play();
     Q_INVOKABLE void pause();
@@ -50,6 +56,7 @@ private:
     double _position = 0;
     int _state = -1;
     bool _attached = false;
+    const QObject *_view = nullptr;
 };
 
 // The player page around a service's embed link, and the rules of the view that shows it.
