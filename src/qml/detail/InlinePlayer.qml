@@ -13,7 +13,7 @@ Rectangle {
     property int startAt: -1
     property PlayerController controller
 
-    color: "black"
+    color: page.canPlay ? "black" : "transparent"
 
     PlayerPage {
         id: page
@@ -33,6 +33,8 @@ Rectangle {
             backgroundColor: "black"
             settings.playbackRequiresUserGesture: false
             settings.showScrollBars: false
+            // Keys stay with the screen (paging, closing) until the user clicks into the player.
+            settings.focusOnNavigationEnabled: false
 
             // Both the link and the start second may change in one go: load once.
             function load() { loadHtml(page.html, page.baseUrl) }

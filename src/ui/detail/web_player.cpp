@@ -96,6 +96,8 @@ QQuickWebEngineProfile *profile()
     // own data folder, apart from any browser.
     profile->setStorageName(QStringLiteral("player"));
     profile->setPersistentCookiesPolicy(QQuickWebEngineProfile::AllowPersistentCookies);
+    // The players' scripts and pictures; Chromium would otherwise size it by the free disk.
+    profile->setHttpCacheMaximumSize(64 * 1024 * 1024);
     profile->setUrlRequestInterceptor(new Requests(profile));
 
     QWebEngineScript script;
