@@ -39,9 +39,8 @@ public:
     }
 };
 
-// The global the page posts to. The channel connects asynchronously, so messages that
-// come before it are kept and sent once it is there; the channel's own script stays
-// private to this wrapper.
+// The global the page posts to. The channel connects asynchronously, so the first messages
+// (a bounded number) wait for it; the channel's own script stays private to this wrapper.
 QString bridgeScript()
 {
     QFile file(QStringLiteral(":/qtwebchannel/qwebchannel.js"));
@@ -55,7 +54,7 @@ var queue = [], bridge = null;
 window.Mivora = {postMessage: function (text) {
   text = String(text);
   if (bridge) bridge.postMessage(text);
-  else queue.push(text);
+  else if (queue.length < 100) queue.push(text);
 }};
 try {
   new QWebChannel(qt.webChannelTransport, function (channel) {
@@ -90,7 +89,7 @@ QQuickWebEngineProfile *profile()
     QPointer<QQuickWebEngineProfile> &shared = theProfile();
     if (shared)
         return shared;
-    // Owned by the application object, so it goes before the engine shuts down.
+    // Lives as long as the application object, after every view.
     auto *profile = new QQuickWebEngineProfile(QCoreApplication::instance());
     // The services remember consent and settings in their cookies; they stay in the app's
     // own data folder, apart from any browser.
