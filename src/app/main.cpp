@@ -1,6 +1,7 @@
 #include "app/app_services.h"
 #include "core/l10n.h"
 #include "core/memory_tuning.h"
+#include "ui/detail/web_player.h"
 #include "ui/services.h"
 #include "ui/shutdown.h"
 
@@ -9,6 +10,8 @@
 #include <QGuiApplication>
 #include <QQmlApplicationEngine>
 #include <QQuickStyle>
+#include <QQuickWindow>
+#include <QTimer>
 #include <QtQml/QQmlExtensionPlugin>
 
 Q_IMPORT_QML_PLUGIN(MivoraPlugin)
@@ -16,6 +19,7 @@ Q_IMPORT_QML_PLUGIN(MivoraPlugin)
 int main(int argc, char *argv[])
 {
     useHugePagesForHeap(argv);
+    WebPlayer::initialize();
     QGuiApplication app(argc, argv);
     QCoreApplication::setOrganizationName(QStringLiteral("Mivora"));
     QCoreApplication::setApplicationName(QStringLiteral("Mivora"));
@@ -46,6 +50,14 @@ int main(int argc, char *argv[])
     engine.load(QUrl(QStringLiteral("qrc:/Mivora/Main.qml")));
     if (engine.rootObjects().isEmpty())
         return 1;
+    // The embedded players' engine starts once the window is on screen (its start holds this
+    // thread for a few tenths of a second, so not during the first entrance), and the first
+    // item the user plays does not wait for it.
+    if (auto *window = qobject_cast<QQuickWindow *>(engine.rootObjects().first())) {
+        QObject::connect(
+            window, &QQuickWindow::frameSwapped, window,
+            [] { QTimer::singleShot(1000, &WebPlayer::warmUp); }, Qt::SingleShotConnection);
+    }
     const int code = app.exec();
     shutDownWindows(engine);
     return code;

@@ -17,12 +17,27 @@ const QString kHidden = QStringLiteral("categories.hidden");
 const QString kPinned = QStringLiteral("categories.pinned");
 const QString kRecent = QStringLiteral("search.recent");
 const QString kClipboard = QStringLiteral("clipboard.handled");
+const QString kPlayerOrigin = QStringLiteral("player.origin");
+const QString kDefaultPlayerOrigin = QStringLiteral("https://mivora.app/");
 
 const QStringList themeNames = {QStringLiteral("system"), QStringLiteral("light"), QStringLiteral("dark")};
 const QStringList viewNames = {QStringLiteral("grid"), QStringLiteral("list")};
 const QStringList sortNames = {QStringLiteral("newest"), QStringLiteral("oldest"),
                                QStringLiteral("title"), QStringLiteral("duration")};
 const QStringList languageCodes = {QStringLiteral("ru"), QStringLiteral("en"), QStringLiteral("uk")};
+
+// Only the scheme, host and port of an HTTPS address count; anything else is no origin.
+QUrl asOrigin(const QUrl &url)
+{
+    if (!url.isValid() || url.scheme() != u"https" || url.host().isEmpty())
+        return {};
+    QUrl origin;
+    origin.setScheme(url.scheme());
+    origin.setHost(url.host());
+    origin.setPort(url.port());
+    origin.setPath(QStringLiteral("/"));
+    return origin;
+}
 
 // A stored name that matches no value reads as the default (index 0).
 int indexOf(const QStringList &names, const QString &value)
@@ -247,4 +262,19 @@ QString Prefs::handledClipboard() const
 void Prefs::setHandledClipboard(const QString &text)
 {
     _set(kClipboard, text, false);
+}
+
+QUrl Prefs::playerOrigin() const
+{
+    const QUrl stored = asOrigin(QUrl(string(kPlayerOrigin, QString())));
+    return stored.isEmpty() ? QUrl(kDefaultPlayerOrigin) : stored;
+}
+
+void Prefs::setPlayerOrigin(const QUrl &origin)
+{
+    const QUrl clean = asOrigin(origin);
+    if (clean.isEmpty())
+        _remove(kPlayerOrigin);
+    else
+        _set(kPlayerOrigin, clean.toString());
 }

@@ -3,6 +3,7 @@
 #include <QObject>
 #include <QSettings>
 #include <QStringList>
+#include <QUrl>
 
 #include <memory>
 #include <optional>
@@ -57,6 +58,10 @@ public:
     void clearRecentSearches();
     QString handledClipboard() const;
     void setHandledClipboard(const QString &text);
+    // The HTTPS origin the player page claims (its base URL, the embedded players' "origin"
+    // and the one host its main frame may visit), always with a trailing slash.
+    QUrl playerOrigin() const;
+    void setPlayerOrigin(const QUrl &origin);
 
     // Names as stored, for QML.
     QString themeName() const;

@@ -1,4 +1,5 @@
 #include "app/app_services.h"
+#include "ui/detail/web_player.h"
 #include "ui/services.h"
 
 #include <QDir>
@@ -20,6 +21,10 @@ Q_IMPORT_QML_PLUGIN(MivoraPlugin)
 // Controls style of the program.
 class Setup : public QObject {
     Q_OBJECT
+
+public:
+    // Made before the application object, as the web engine needs.
+    Setup() { WebPlayer::initialize(); }
 
 public Q_SLOTS:
     void applicationAvailable()

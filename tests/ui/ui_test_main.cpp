@@ -1,3 +1,5 @@
+#include "ui/detail/web_player.h"
+
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
@@ -22,6 +24,7 @@ int main(int argc, char **argv)
         conf.write("[General]\nnearby.enabled=false\n");
     conf.close();
 
+    WebPlayer::initialize();
     QGuiApplication app(argc, argv);
     QCoreApplication::setOrganizationName(QStringLiteral("Mivora"));
     QCoreApplication::setApplicationName(QStringLiteral("Mivora"));

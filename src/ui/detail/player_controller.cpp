@@ -19,6 +19,20 @@ void PlayerController::setAttached(bool attached)
     Q_EMIT attachedChanged();
 }
 
+void PlayerController::attachView(const QObject *view)
+{
+    _view = view;
+    setAttached(true);
+}
+
+void PlayerController::detachView(const QObject *view)
+{
+    if (view != _view)
+        return;
+    _view = nullptr;
+    setAttached(false);
+}
+
 void PlayerController::run(const QString &script)
 {
     if (_attached)

@@ -28,6 +28,10 @@ public:
     bool playing() const { return _state == 1 || _state == 3; }
     bool attached() const { return _attached; }
     void setAttached(bool attached);
+    // A view that runs the scripts comes and goes. A placer that swaps views may create the
+    // new one before the old one is gone, so only the latest view's departure detaches.
+    void attachView(const QObject *view);
+    void detachView(const QObject *view);
 
     Q_INVOKABLE void play();
     Q_INVOKABLE void pause();
@@ -52,6 +56,7 @@ private:
     double _position = 0;
     int _state = -1;
     bool _attached = false;
+    const QObject *_view = nullptr;
 };
 
 // The player page around a service's embed link, and the rules of the view that shows it.

@@ -53,6 +53,19 @@ TEST(PlayerController, CommandsNeedAnAttachedViewAndToggleFollowsTheState)
     EXPECT_EQ(scripts.last()[0].toString(), u"seek(83)");
 }
 
+TEST(PlayerController, OnlyTheLatestViewDetaches)
+{
+    // A placer swapping views may make the new one before the old one goes.
+    PlayerController c;
+    QObject first, second;
+    c.attachView(&first);
+    c.attachView(&second);
+    c.detachView(&first);
+    EXPECT_TRUE(c.attached());
+    c.detachView(&second);
+    EXPECT_FALSE(c.attached());
+}
+
 TEST(InlinePlayer, OriginNavigationAndPage)
 {
     const QUrl origin(QStringLiteral("https://player.mivora.app/"));
