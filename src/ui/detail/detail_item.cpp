@@ -89,7 +89,7 @@ void DetailItem::reload()
         return;
     if (!_video && !_id.isEmpty())
         _video = _library->byId(_id);
-    _folders = foldersNow();
+    _folders.reset();
     Q_EMIT changed();
 }
 
@@ -97,6 +97,13 @@ void DetailItem::edited()
 {
     if (_library && _video)
         _library->changed(_video);
+}
+
+QVariantList DetailItem::folders() const
+{
+    if (!_folders)
+        _folders = foldersNow();
+    return *_folders;
 }
 
 QVariantList DetailItem::foldersNow() const

@@ -8,6 +8,7 @@
 #include <QtQml/qqml.h>
 
 #include <functional>
+#include <optional>
 
 class Library;
 class MenuModel;
@@ -89,7 +90,7 @@ public:
     QVariantList noteMarks() const;
     QStringList tags() const;
     QStringList suggestions() const;
-    QVariantList folders() const { return _folders; }
+    QVariantList folders() const;
     QString summary() const;
     bool longSummary() const;
     QVariantList summaryMarks() const;
@@ -134,5 +135,6 @@ private:
     QPointer<SearchRequest> _search;
     QString _id;
     Video *_video = nullptr;
-    QVariantList _folders;
+    // Made when first read after a change: the neighbours' pages never read it.
+    mutable std::optional<QVariantList> _folders;
 };
