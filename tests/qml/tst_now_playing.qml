@@ -21,6 +21,14 @@ Item {
         id: heroComponent
         MusicHero {}
     }
+    Component {
+        id: itemComponent
+        DetailItem {}
+    }
+    Component {
+        id: pagerComponent
+        DetailPagerState {}
+    }
 
     // Pages that do not play here: no web player and no picture to download in a test.
     readonly property string backup: JSON.stringify({
@@ -148,9 +156,11 @@ Item {
         }
 
         function test_theHeroPlaysTheMusicOfTheQueue() {
+            const pager = createTemporaryObject(pagerComponent, root)
+            pager.start(ids.b, [ids.x, ids.a, ids.b, ids.c])
             const hero = createTemporaryObject(heroComponent, root, {
-                videoId: ids.b,
-                queue: [ids.x, ids.a, ids.b, ids.c]
+                item: createTemporaryObject(itemComponent, root, { videoId: ids.b }),
+                queueSource: pager
             })
             verify(hero)
             compare(findChild(hero, "cover").width, 340) // 0.62 × 800, held at 340

@@ -11,7 +11,7 @@ Item {
     property string videoId
     property string previousId
     property string nextId
-    // The queue is read from the pager only when a music item needs it.
+    // The queue is read from the pager only when a music item's hero is tapped.
     property DetailPagerState queueSource
     // The opened item's page outside the pane.
     property bool hero: false
@@ -140,8 +140,8 @@ Item {
     Component {
         id: musicHero
         MusicHero {
-            videoId: page.videoId
-            queue: page.queueSource ? page.queueSource.queue : []
+            item: detail
+            queueSource: page.queueSource
             onListenRequested: (queue, startId, shuffle) => page.listenRequested(queue, startId, shuffle)
         }
     }

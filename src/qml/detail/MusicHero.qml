@@ -7,10 +7,9 @@ import Mivora
 Column {
     id: hero
 
-    property string videoId
-    // The detail queue's ids, an array of strings. Not list<string>: Qt 6.4 leaves such a
-    // property empty when it is given as an initial property of createObject.
-    property var queue: []
+    required property DetailItem item
+    // Where the detail queue is read from, on a tap only: it can be the whole library.
+    property DetailPagerState queueSource
 
     // queue: the ids to play, as an array of strings (Qt 6.4 has no list<string> parameters).
     signal listenRequested(var queue, string startId, bool shuffle)
@@ -20,16 +19,10 @@ Column {
     readonly property real coverRadius: 28
 
     function listen(shuffle) {
-        listenRequested(heroState.musicQueue(), videoId, shuffle)
+        listenRequested(item.musicQueue(queueSource ? queueSource.queue : []), item.videoId, shuffle)
     }
 
     spacing: 18
-
-    MusicHeroState {
-        id: heroState
-        videoId: hero.videoId
-        queue: hero.queue
-    }
 
     Item {
         objectName: "cover"
@@ -37,7 +30,7 @@ Column {
         width: hero.side
         height: hero.side
         Accessible.role: Accessible.Graphic
-        Accessible.name: heroState.title
+        Accessible.name: hero.item.displayTitle
 
         GlassShadow {
             shapeWidth: parent.width
@@ -50,12 +43,12 @@ Column {
         Thumbnail {
             anchors.fill: parent
             radius: hero.coverRadius
-            thumbnailUrl: heroState.thumbnailUrl
-            url: heroState.url
-            aspectRatio: heroState.aspectRatio
-            metadataState: heroState.metadataState
-            category: heroState.category
-            source: heroState.source
+            thumbnailUrl: hero.item.thumbnailUrl
+            url: hero.item.url
+            aspectRatio: hero.item.aspectRatio
+            metadataState: hero.item.metadataState
+            category: hero.item.category
+            source: hero.item.source
         }
     }
 

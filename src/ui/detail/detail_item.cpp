@@ -13,6 +13,7 @@
 #include "ui/services.h"
 
 #include <QHash>
+#include <QSet>
 
 namespace {
 
@@ -351,6 +352,30 @@ void DetailItem::findTag(const QString &tag)
     if (_nav)
         _nav->go(AppTab::Search);
     Q_EMIT tagSearchStarted();
+}
+
+QStringList DetailItem::musicQueue(const QStringList &queue) const
+{
+    return _library ? musicQueue(*_library, queue, _id) : QStringList();
+}
+
+QStringList DetailItem::musicQueue(const Library &library, const QStringList &queue,
+                                   const QString &id)
+{
+    QStringList out;
+    QSet<QString> seen;
+    bool hasItself = false;
+    for (const Video *v : library.byIds(queue)) {
+        if (!v->isMusic() || seen.contains(v->id))
+            continue;
+        seen.insert(v->id);
+        out.append(v->id);
+        hasItself = hasItself || v->id == id;
+    }
+    // The screen starts on this item, so it must be in what it plays.
+    if (!hasItself && library.byId(id))
+        out.prepend(id);
+    return out;
 }
 
 MenuModel *DetailItem::tagMenu(const QString &tag)

@@ -112,6 +112,12 @@ public:
     Q_INVOKABLE void markPlayed();
     // Switches to the search tab with "#tag" waiting there.
     Q_INVOKABLE void findTag(const QString &tag);
+    // What "Слушать" plays: the music items among the queue's ids in queue order, this item
+    // first when it is not among them; just this item when there are none. Read on a tap (a
+    // detail queue can be the whole library).
+    Q_INVOKABLE QStringList musicQueue(const QStringList &queue) const;
+    static QStringList musicQueue(const Library &library, const QStringList &queue,
+                                  const QString &id);
     // "Найти по тегу" and "Удалить тег".
     Q_INVOKABLE MenuModel *tagMenu(const QString &tag);
 

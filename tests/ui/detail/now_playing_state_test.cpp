@@ -1,4 +1,5 @@
 #include "../library/library_test_env.h"
+#include "ui/detail/detail_item.h"
 #include "ui/detail/now_playing_state.h"
 
 #include <QRandomGenerator>
@@ -307,7 +308,7 @@ TEST(NowPlayingState, DeletedItemsLeaveTheOrderAndTheLastOneClosesTheScreen)
     EXPECT_TRUE(e.state->title().isEmpty());
 }
 
-TEST(MusicHeroState, PlaysTheMusicOfTheQueueInItsOrder)
+TEST(MusicHero, PlaysTheMusicOfTheQueueInItsOrder)
 {
     LibraryEnv e;
     const QString m1 = e.add(QStringLiteral("m1"), QStringLiteral("sound"))->id;
@@ -330,15 +331,14 @@ TEST(MusicHeroState, PlaysTheMusicOfTheQueueInItsOrder)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.queue.join(u',').toStdString());
-        EXPECT_EQ(MusicHeroState::musicQueue(e.library, c.queue, c.id), c.expected);
+        EXPECT_EQ(DetailItem::musicQueue(e.library, c.queue, c.id), c.expected);
     }
 
-    MusicHeroState hero(e.library);
+    DetailItem hero(e.library, nullptr, nullptr);
     hero.setVideoId(m2);
-    hero.setQueue({m1, x, m2});
-    EXPECT_EQ(hero.musicQueue(), (QStringList{m1, m2}));
-    EXPECT_EQ(hero.title(), u"m2");
-    QSignalSpy changes(&hero, &MusicHeroState::changed);
+    EXPECT_EQ(hero.musicQueue({m1, x, m2}), (QStringList{m1, m2}));
+    EXPECT_EQ(hero.displayTitle(), u"m2");
+    QSignalSpy changes(&hero, &DetailItem::changed);
     Video *v = e.library.byId(m2);
     v->thumbnailUrl = QStringLiteral("https://example.com/cover.jpg");
     e.library.changed(v);
