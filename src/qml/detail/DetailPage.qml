@@ -29,17 +29,18 @@ Item {
 
     // Start the inline player, at a second when given (-1: from where the link says).
     function play(at) {
-        if (!detail.canPlay) {
+        switch (detail.playStep(page.playing, at)) {
+        case DetailItem.External:
             Services.actions.openExternal(page.videoId, Math.max(0, at))
-            return
-        }
-        if (page.playing && at >= 0) {
+            break
+        case DetailItem.Seek:
             controller.seek(at)
-            return
+            break
+        default:
+            page.startAt = at
+            page.playing = true
+            detail.markPlayed()
         }
-        page.startAt = at
-        page.playing = true
-        detail.markPlayed()
     }
 
     Accessible.role: Accessible.Pane

@@ -15,12 +15,9 @@ Item {
     property bool hero: false
     signal playRequested()
 
-    readonly property var limits: item.heroBox(Window.height > 0 ? Window.height : 800)
-    readonly property real boxWidth: {
-        let w = Math.min(width, limits.maxHeight * limits.aspect)
-        if (limits.maxWidth >= 0)
-            w = Math.min(w, limits.maxWidth)
-        return Math.max(0, w)
+    readonly property size boxSize: {
+        void item.aspectRatio // the size follows the item's picture once it is known
+        return item.heroSize(width, Window.height > 0 ? Window.height : 800)
     }
     implicitHeight: box.height
 
@@ -37,8 +34,8 @@ Item {
     Rectangle {
         id: box
         objectName: "heroBox"
-        width: hero.boxWidth
-        height: hero.limits.aspect > 0 ? width / hero.limits.aspect : 0
+        width: hero.boxSize.width
+        height: hero.boxSize.height
         x: (hero.width - width) / 2
         radius: 28
         color: hero.playing ? "black" : Theme.thumbnail
@@ -65,6 +62,14 @@ Item {
             active: hero.playing
             opacity: hero.playing && status === Loader.Ready ? 1 : 0
             Behavior on opacity { NumberAnimation { duration: 300 } }
+            // The web view draws square corners; the box's rounding is cut into its layer.
+            layer.enabled: active
+            layer.effect: ShaderEffect {
+                property rect uvRect: Qt.rect(0, 0, 1, 1)
+                property size boxSize: Qt.size(width, height)
+                property real radius: box.radius
+                fragmentShader: "qrc:/Mivora/shaders/rounded_image.frag.qsb"
+            }
             sourceComponent: InlinePlayer {
                 url: hero.item.url
                 startAt: hero.startAt

@@ -278,12 +278,19 @@ QVariantList DetailItem::info() const
     return rows;
 }
 
-QVariantMap DetailItem::heroBox(double windowHeight) const
+QSizeF DetailItem::heroSize(double width, double windowHeight) const
 {
-    const DetailRules::HeroBox box = DetailRules::heroBox(aspectRatio(), windowHeight);
-    return {{QStringLiteral("aspect"), box.aspect},
-            {QStringLiteral("maxHeight"), box.maxHeight},
-            {QStringLiteral("maxWidth"), box.maxWidth}};
+    return DetailRules::heroSize(DetailRules::heroBox(aspectRatio(), windowHeight), width);
+}
+
+DetailItem::PlayStep DetailItem::playStep(bool playing, int at) const
+{
+    switch (DetailRules::playStep(canPlay(), playing, at)) {
+    case DetailRules::PlayStep::External: return External;
+    case DetailRules::PlayStep::Seek: return Seek;
+    case DetailRules::PlayStep::Start: break;
+    }
+    return Start;
 }
 
 void DetailItem::setNote(const QString &note)

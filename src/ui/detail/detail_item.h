@@ -3,6 +3,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QQmlParserStatus>
+#include <QSizeF>
 #include <QStringList>
 #include <QVariantList>
 #include <QtQml/qqml.h>
@@ -96,8 +97,12 @@ public:
     QVariantList summaryMarks() const;
     QVariantList info() const;
 
-    // The hero box for a window height: {aspect, maxHeight, maxWidth (-1: none)}.
-    Q_INVOKABLE QVariantMap heroBox(double windowHeight) const;
+    // The video hero's size in a column of the given width and a window of the given height.
+    Q_INVOKABLE QSizeF heroSize(double width, double windowHeight) const;
+    // What play (or a time mark at a second, -1 for none) does now.
+    enum PlayStep { External, Seek, Start };
+    Q_ENUM(PlayStep)
+    Q_INVOKABLE PlayStep playStep(bool playing, int at) const;
 
     // Every edit writes the whole note.
     Q_INVOKABLE void setNote(const QString &note);

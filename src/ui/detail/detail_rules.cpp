@@ -23,6 +23,22 @@ HeroBox heroBox(double aspectRatio, double windowHeight)
     return box;
 }
 
+QSizeF heroSize(const HeroBox &box, double availableWidth)
+{
+    double width = std::min(availableWidth, box.maxHeight * box.aspect);
+    if (box.maxWidth >= 0)
+        width = std::min(width, box.maxWidth);
+    width = std::max(0.0, width);
+    return {width, box.aspect > 0 ? width / box.aspect : 0.0};
+}
+
+PlayStep playStep(bool canPlay, bool playing, int at)
+{
+    if (!canPlay)
+        return PlayStep::External;
+    return playing && at >= 0 ? PlayStep::Seek : PlayStep::Start;
+}
+
 bool isLongDescription(const QString &summary)
 {
     const QString text = summary.trimmed();

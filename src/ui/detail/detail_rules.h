@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QSizeF>
 #include <QString>
 #include <QStringList>
 
@@ -16,6 +17,13 @@ struct HeroBox {
     bool operator==(const HeroBox &) const = default;
 };
 HeroBox heroBox(double aspectRatio, double windowHeight);
+// The box's size in a column of the given width: as wide as the limits allow.
+QSizeF heroSize(const HeroBox &box, double availableWidth);
+
+// What pressing play (or a time mark) does: open the link outside when the item has no
+// player, seek when it is already playing at a given second, otherwise start the player.
+enum class PlayStep { External, Seek, Start };
+PlayStep playStep(bool canPlay, bool playing, int at);
 
 // A description is cut to a few lines behind "Ещё" when it is long.
 bool isLongDescription(const QString &summary);

@@ -108,6 +108,41 @@ TEST(DetailRules, HeroBox)
     EXPECT_EQ(DetailRules::heroBox(nan, 800), (HeroBox{16.0 / 9.0, 400, -1}));
 }
 
+TEST(DetailRules, HeroSizeInColumn)
+{
+    using DetailRules::heroBox;
+    using DetailRules::heroSize;
+    // A wide column: the height limit decides; a narrow one: the column does.
+    EXPECT_EQ(heroSize(heroBox(16.0 / 9.0, 800), 1000), QSizeF(400 * 16.0 / 9.0, 400));
+    EXPECT_EQ(heroSize(heroBox(16.0 / 9.0, 800), 320), QSizeF(320, 180));
+    // An upright item is held to its own width even in a wide column.
+    EXPECT_EQ(heroSize(heroBox(0.5, 1000), 900), QSizeF(310, 620));
+    // A column not laid out yet gives an empty box rather than a negative one.
+    EXPECT_EQ(heroSize(heroBox(1.0, 800), -5), QSizeF(0, 0));
+}
+
+TEST(DetailRules, PlayStep)
+{
+    using DetailRules::PlayStep;
+    const struct {
+        bool canPlay, playing;
+        int at;
+        PlayStep step;
+    } cases[] = {
+        {false, false, -1, PlayStep::External},
+        {false, false, 42, PlayStep::External},
+        {true, false, -1, PlayStep::Start},
+        {true, false, 42, PlayStep::Start},
+        {true, true, 42, PlayStep::Seek},
+        {true, true, 0, PlayStep::Seek},
+        // Play again without a second restarts the player rather than seeking nowhere.
+        {true, true, -1, PlayStep::Start},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(DetailRules::playStep(c.canPlay, c.playing, c.at), c.step)
+            << c.canPlay << c.playing << c.at;
+}
+
 TEST(DetailRules, LongDescription)
 {
     const struct {
