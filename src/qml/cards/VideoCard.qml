@@ -89,6 +89,11 @@ Pressable {
                 }
             }
 
+            // The detail page's poster flies from here.
+            HeroTag {
+                target: block
+                tag: "thumb-" + card.videoId
+            }
             Thumbnail {
                 anchors.fill: parent
                 radius: Theme.rectRadius

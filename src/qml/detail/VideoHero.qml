@@ -31,6 +31,11 @@ Item {
         offset: Theme.shadowOffset
         opacity: Theme.shadow.a
     }
+    // The opened item's poster is where its card's picture flies to.
+    HeroTag {
+        target: hero.hero ? box : null
+        tag: "thumb-" + hero.item.videoId
+    }
     Rectangle {
         id: box
         objectName: "heroBox"

@@ -23,8 +23,11 @@ FocusScope {
     }
     // The narrow layout's detail page, pushed over everything.
     function openDetail(videoId, queue) {
+        const flies = heroFlight.prepare("thumb-" + videoId)
         routes.upward = false
-        routes.push(detailRoute, { videoId: videoId, queue: queue })
+        const page = routes.push(detailRoute, { videoId: videoId, queue: queue })
+        if (flies && page)
+            heroFlight.launch(page)
     }
     function openNowPlaying(queue, startId, shuffle) {
         routes.upward = true
@@ -32,6 +35,7 @@ FocusScope {
     }
     function closeRoute() {
         // The stack never pops its last page by itself.
+        heroFlight.finish()
         if (routes.depth > 1) {
             routes.pop()
         } else {
@@ -297,6 +301,10 @@ FocusScope {
             }
             Component.onCompleted: routePager.start(detailPage.videoId, detailPage.queue)
         }
+    }
+    HeroFlight {
+        id: heroFlight
+        anchors.fill: parent
     }
     Component {
         id: nowPlayingRoute

@@ -1,7 +1,10 @@
 #include "../library/library_test_env.h"
 #include "app/app_services.h"
 #include "fixtures/player/fake_youtube.h"
+#include "private_bus.h"
+#include "ui/detail/mpris.h"
 #include "ui/detail/now_playing_queue.h"
+#include "ui/detail/now_playing_state.h"
 #include "ui/detail/player_controller.h"
 #include "ui/detail/web_player.h"
 #include "ui/services.h"
@@ -227,4 +230,63 @@ TEST_F(PlayerWebTest, ShowsNothingWithoutAnEmbedLinkAndLoadsANewLinkAnew)
     player->setProperty("startAt", 90);
     ASSERT_TRUE(waitFor([&] { return controller.state() == 1 && controller.position() >= 90; }));
     EXPECT_EQ(youtube.requests.filter(QStringLiteral("/embed/M7lc1UVf-VE")).size(), 1);
+}
+
+// The desktop's media controls reach the real page: play/pause over the session bus steer
+// the stand-in, and what it reports comes back as the bus's playback status.
+TEST_F(PlayerWebTest, MediaControlsOverTheBusPlayAndPauseTheRealPage)
+{
+    PrivateBus bus;
+    ASSERT_FALSE(bus.address.isEmpty()) << "no dbus-daemon";
+    LibraryEnv env;
+    QStringList ids;
+    for (const char *v : {"dQw4w9WgXcQ", "9bZkp7q19f0"}) {
+        Video *video =
+            env.library.add(QUrl(QStringLiteral("https://www.youtube.com/watch?v=%1").arg(v))).video;
+        video->title = QStringLiteral("Track %1").arg(QLatin1StringView(v));
+        ids.append(video->id);
+    }
+    NowPlayingState state(env.library);
+    state.start(ids, ids[0], false);
+    Mpris mpris(state, bus.service());
+    ASSERT_TRUE(mpris.published());
+    auto status = [&] {
+        return property(bus.client(), mpris.serviceName(),
+                        QStringLiteral("org.mpris.MediaPlayer2.Player"),
+                        QStringLiteral("PlaybackStatus"))
+            .toString();
+    };
+    auto press = [&](const char *method) {
+        return call(bus.client(), mpris.serviceName(),
+                    QStringLiteral("org.mpris.MediaPlayer2.Player"), QLatin1StringView(method))
+                   .type() == QDBusMessage::ReplyMessage;
+    };
+
+    QQmlComponent component(engine.get());
+    component.setData("import Mivora\nInlinePlayer {}", QUrl());
+    player.reset(qobject_cast<QQuickItem *>(component.createWithInitialProperties(
+        {{QStringLiteral("url"), env.library.byId(ids[0])->url},
+         {QStringLiteral("controller"), QVariant::fromValue(state.controller())}})));
+    ASSERT_TRUE(player) << component.errorString().toStdString();
+    player->setParentItem(window->contentItem());
+    player->setSize(QSizeF(640, 360));
+
+    // The embed link asks for autoplay.
+    ASSERT_TRUE(waitFor([&] { return state.controller()->state() == 1; }))
+        << youtube.requests.join(u' ').toStdString();
+    EXPECT_EQ(status(), u"Playing");
+    ASSERT_TRUE(press("PlayPause"));
+    ASSERT_TRUE(waitFor([&] { return state.controller()->state() == 2; }));
+    EXPECT_EQ(status(), u"Paused");
+    ASSERT_TRUE(press("Play"));
+    ASSERT_TRUE(waitFor([&] { return state.controller()->state() == 1; }));
+    EXPECT_EQ(status(), u"Playing");
+    ASSERT_TRUE(press("Pause"));
+    ASSERT_TRUE(waitFor([&] { return state.controller()->state() == 2; }));
+    EXPECT_EQ(status(), u"Paused");
+
+    // Next moves the queue; the screen would load the next item's player.
+    ASSERT_TRUE(press("Next"));
+    EXPECT_EQ(state.currentId(), ids[1]);
+    player.reset();
 }
