@@ -20,6 +20,9 @@ std::unique_ptr<AppServices> AppServices::start(const QStringList &args)
                                     .arg(s->lock->path());
     }
     s->library->load();
+    // A copy that only reads the library declines offered items rather than lose them.
+    Nearby::instance().setStoreCheck(
+        [library = QPointer<Library>(s->library.get())] { return library && library->writable(); });
     s->sorter = std::make_unique<Sorter>(*s->library, *s->prefs);
     s->sorter->start();
     if (s->prefs->nearby()) {

@@ -1,8 +1,11 @@
 #include "nearby/http_server.h"
 
+#include <QRegularExpression>
 #include <QTcpSocket>
 #include <QTimer>
 #include <QUrl>
+
+#include <algorithm>
 
 #include <http_parser.h>
 
@@ -29,6 +32,8 @@ QByteArray reasonPhrase(int status)
         return "Request Header Fields Too Large";
     case 503:
         return "Service Unavailable";
+    case 505:
+        return "HTTP Version Not Supported";
     default:
         return "Status";
     }
@@ -63,7 +68,10 @@ QStringList ServerRequest::segments() const
 
 // Bridges http_parser's C callbacks to the connection.
 struct HttpParserCallbacks {
-    static ServerConnection *self(http_parser *p) { return static_cast<ServerConnection *>(p->data); }
+    static ServerConnection *self(http_parser *p)
+    {
+        return static_cast<ServerConnection *>(p->data);
+    }
 
     static int countHeader(ServerConnection *c, size_t n)
     {
@@ -146,8 +154,8 @@ struct HttpParserCallbacks {
     }
 };
 
-ServerConnection::ServerConnection(QTcpSocket *socket, const Router &router, const HttpLimits &limits,
-                               QObject *parent)
+ServerConnection::ServerConnection(QTcpSocket *socket, const Router &router,
+                                   const HttpLimits &limits, QObject *parent)
     : QObject(parent), _socket(socket), _router(router), _limits(limits),
       _parser(std::make_unique<http_parser>()), _timer(new QTimer(this))
 {
@@ -192,6 +200,8 @@ void ServerConnection::onReadyRead()
             continue; // bytes past the one request, or after the answer, are not requests
         if (_headersDone)
             _timer->start(_limits.idleTimeoutMs);
+        if (!checkRequestLine(data))
+            return;
         const size_t parsed = http_parser_execute(_parser.get(), &HttpParserCallbacks::settings(),
                                                   data.constData(), size_t(data.size()));
         const auto err = static_cast<http_errno>(_parser->http_errno);
@@ -210,6 +220,39 @@ void ServerConnection::onReadyRead()
             return;
         }
     }
+}
+
+// The parser takes any letters for "HTTP" and any digits for the version, so the version of
+// the request line is checked here, before the parser sees the line's end.
+bool ServerConnection::checkRequestLine(QByteArrayView data)
+{
+    if (_lineChecked)
+        return true;
+    for (const char ch : data) {
+        if (ch == '\n' && !_requestLine.isEmpty()) {
+            _lineChecked = true;
+            if (_requestLine.endsWith('\r'))
+                _requestLine.chop(1);
+            const QByteArray version = _requestLine.mid(_requestLine.lastIndexOf(' ') + 1);
+            _requestLine.clear();
+            if (version == "HTTP/1.1" || version == "HTTP/1.0")
+                return true;
+            static const QRegularExpression otherVersion(QStringLiteral("^HTTP/[0-9]+\\.[0-9]+$"));
+            fail(otherVersion.match(QString::fromLatin1(version)).hasMatch() ? 505 : 400);
+            return false;
+        }
+        // Blank lines before the request line are skipped, as the parser does.
+        if (_requestLine.isEmpty() && (ch == '\r' || ch == '\n'))
+            continue;
+        if (_requestLine.size() >= _limits.maxHeaderBytes) {
+            // Too long for any request: the parser answers that.
+            _lineChecked = true;
+            _requestLine.clear();
+            return true;
+        }
+        _requestLine.append(ch);
+    }
+    return true;
 }
 
 void ServerConnection::fail(int status)
@@ -312,8 +355,17 @@ void HttpServer::onNewConnection()
 {
     while (QTcpSocket *socket = _server.nextPendingConnection()) {
         _connections.removeIf([](const QPointer<ServerConnection> &c) { return c.isNull(); });
-        if (_connections.size() >= _limits.maxConnections) {
-            // Past the limit new connections are refused rather than queued.
+        // Idle connections must not lock real peers out: at either limit the oldest
+        // connection that has not sent its request head makes room. Only when every place
+        // holds a real request is the new one refused.
+        const QHostAddress peer = socket->peerAddress();
+        const auto fromPeer = std::count_if(_connections.cbegin(), _connections.cend(),
+                                            [&peer](const QPointer<ServerConnection> &c) {
+                                                return c && c->request().peer == peer;
+                                            });
+        const bool room = (fromPeer < _limits.maxPerPeer || evictWaiting(peer)) &&
+                          (_connections.size() < _limits.maxConnections || evictWaiting({}));
+        if (!room) {
             socket->abort();
             socket->deleteLater();
             continue;
@@ -325,4 +377,19 @@ void HttpServer::onNewConnection()
                 [connection](const QPointer<ServerConnection> &c) { return c == connection; });
         });
     }
+}
+
+bool HttpServer::evictWaiting(const std::optional<QHostAddress> &peer)
+{
+    QPointer<ServerConnection> oldest;
+    for (const QPointer<ServerConnection> &c : std::as_const(_connections)) {
+        if (c && !c->headComplete() && (!peer || c->request().peer == *peer)) {
+            oldest = c;
+            break;
+        }
+    }
+    if (!oldest)
+        return false;
+    oldest->abort(); // leaves the list through its finished signal
+    return true;
 }

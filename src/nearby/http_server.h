@@ -53,6 +53,7 @@ struct HttpLimits {
     int idleTimeoutMs = 30000;   // longest silence while a request is still arriving
     int maxHeaderBytes = 16384;  // request line and headers together
     int maxConnections = 64;
+    int maxPerPeer = 8; // connections from one address at a time
 };
 
 // One client connection: parses one request and answers it once, then closes.
@@ -63,11 +64,13 @@ public:
         std::function<std::unique_ptr<HttpHandler>(ServerConnection &, const ServerRequest &)>;
 
     ServerConnection(QTcpSocket *socket, const Router &router, const HttpLimits &limits,
-                   QObject *parent);
+                     QObject *parent);
     ~ServerConnection() override;
 
     const ServerRequest &request() const { return _request; }
     bool answered() const { return _answered; }
+    // True once the request line and headers are in.
+    bool headComplete() const { return _headersDone; }
     // Sends the answer (JSON or no body) and closes the connection after it.
     void respond(int status, const QByteArray &json = {});
     // Closes at once without an answer.
@@ -79,6 +82,7 @@ signals:
 private:
     friend struct HttpParserCallbacks;
     void onReadyRead();
+    bool checkRequestLine(QByteArrayView data);
     void fail(int status);
     void tellAborted();
     void finish();
@@ -89,6 +93,8 @@ private:
     std::unique_ptr<http_parser> _parser;
     ServerRequest _request;
     std::unique_ptr<HttpHandler> _handler;
+    QByteArray _requestLine; // the first line, kept until its version is checked
+    bool _lineChecked = false;
     bool _lastWasValue = false;
     int _headerBytes = 0;
     bool _headersDone = false;
@@ -117,6 +123,9 @@ public:
 
 private:
     void onNewConnection();
+    // Closes the oldest connection (from that address, when given) still waiting for its
+    // request head; false when there is none.
+    bool evictWaiting(const std::optional<QHostAddress> &peer);
 
     QTcpServer _server;
     ServerConnection::Router _router;

@@ -133,13 +133,26 @@ void Nearby::decline(const IncomingTransfer &offer)
         offer.reply(std::nullopt);
 }
 
-void Nearby::accept(const IncomingTransfer &offer)
+void Nearby::setStoreCheck(std::function<bool()> canStore)
+{
+    _canStore = canStore;
+    _transport.setStoreCheck(std::move(canStore));
+}
+
+bool Nearby::accept(const IncomingTransfer &offer)
 {
     const QList<TransferFile> files = offer.files();
+    const bool carriesItems = offer.videos().size() > files.size();
+    if (carriesItems && _canStore && !_canStore()) {
+        logLine(QStringLiteral("offer from ") + offer.senderName +
+                QStringLiteral(" declined: the library cannot be written now"));
+        decline(offer);
+        return false;
+    }
     if (files.isEmpty()) {
         if (offer.reply)
             offer.reply(QStringLiteral("none"));
-        return;
+        return true;
     }
     const QString folder =
         _receiveFolder.isEmpty() ? NearbyTransport::receiveFolder() : _receiveFolder;
@@ -181,6 +194,7 @@ void Nearby::accept(const IncomingTransfer &offer)
         });
     if (offer.reply)
         offer.reply(transfer);
+    return true;
 }
 
 void Nearby::cancelReceive()

@@ -59,7 +59,12 @@ public:
     NearbyTransport &transport() { return _transport; }
 
     QList<IncomingTransfer> takePending();
-    void accept(const IncomingTransfer &offer);
+    // Whether the library can take offered items now (a copy that only reads it, or a library
+    // another writer holds, cannot). Offers with items that cannot be stored are declined,
+    // never taken; offers of files alone only need the receive folder.
+    void setStoreCheck(std::function<bool()> canStore);
+    // False when the offer was declined instead, because it could not be stored.
+    bool accept(const IncomingTransfer &offer);
     void decline(const IncomingTransfer &offer);
     void cancelReceive();
     const std::optional<ReceiveState> &receiveState() const { return _receive; }
@@ -94,4 +99,5 @@ private:
     int _filesLeft = 0;
     bool _failed = false;
     QString _receiveFolder;
+    std::function<bool()> _canStore;
 };

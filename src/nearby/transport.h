@@ -99,6 +99,9 @@ public:
     ~NearbyTransport() override;
 
     void setLimits(const NearbyLimits &limits) { _limits = limits; }
+    // Asked when an offer or version 1 post with items has arrived: false when the items could
+    // not be stored now, and it is declined (version 1: answered 503) instead of taken.
+    void setStoreCheck(std::function<bool()> canStore) { _canStore = std::move(canStore); }
     const NearbyLimits &limits() const { return _limits; }
     void setPreferredPort(quint16 port) { _preferredPort = port; }
     // The platform word sent and advertised.
@@ -167,6 +170,7 @@ private:
     QString _deviceId;
     ChangeCallback _change;
     OfferCallback _offer;
+    std::function<bool()> _canStore;
     QHash<QString, NearbyDevice> _devices;
     QHash<QString, std::shared_ptr<Session>> _sessions;
     std::unique_ptr<HttpServer> _server;

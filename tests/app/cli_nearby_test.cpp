@@ -2,6 +2,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QSysInfo>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -137,6 +138,38 @@ TEST_F(CliNearby, DecliningServerImportsNothing)
     EXPECT_EQ(nobody.out, "failed\n");
     EXPECT_EQ(nobody.code, 1);
     EXPECT_EQ(run("sender", {"nearby", "send", "--item", id}).code, 2);
+}
+
+TEST_F(CliNearby, ItemsAreNeverTakenWhileAnotherWriterHoldsTheLibrary)
+{
+    const int port = serve("--accept-all");
+    ASSERT_GT(port, 0);
+    const QString id = addItem("sender", "https://vimeo.com/76979871");
+    const QStringList to = {
+        "nearby", "send", "--host", "127.0.0.1", "--port", QString::number(port), "--item", id};
+
+    // Another live process holds the receiver's library (a lock file in QLockFile's format).
+    const QString dir = root.filePath("receiver/data/Mivora/Mivora");
+    QDir().mkpath(dir);
+    QProcess holder;
+    holder.start(QStringLiteral("sleep"), {QStringLiteral("30")});
+    ASSERT_TRUE(holder.waitForStarted());
+    QFile lock(dir + QStringLiteral("/mivora.lock"));
+    ASSERT_TRUE(lock.open(QIODevice::WriteOnly));
+    lock.write(QByteArray::number(holder.processId()) + "\nsleep\n" +
+               QSysInfo::machineHostName().toUtf8() + "\n");
+    lock.close();
+
+    EXPECT_EQ(run("sender", to).out, "declined\n");
+    EXPECT_EQ(run("sender", QStringList(to) << "--v1").out, "failed\n");
+    EXPECT_EQ(run("receiver", {"list"}).out, "");
+
+    // Once the writer is gone the same offer arrives.
+    holder.kill();
+    holder.waitForFinished();
+    EXPECT_EQ(run("sender", to).out, "done\n");
+    ASSERT_TRUE(serverSays("imported: "));
+    EXPECT_TRUE(run("receiver", {"list"}).out.contains("https://vimeo.com/76979871"));
 }
 
 } // namespace

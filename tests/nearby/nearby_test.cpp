@@ -155,6 +155,38 @@ TEST_F(NearbyTest, LinksOnlyOffersAnswerNoneAndCancelReceiveForgetsTheSession)
     EXPECT_FALSE(nearby.receiveState());
 }
 
+TEST_F(NearbyTest, ItemsThatCannotBeStoredAreDeclinedNotAccepted)
+{
+    QObject::connect(&nearby, &Nearby::incoming,
+                     [this](const IncomingTransfer &t) { collected.push_back(t); });
+    bool canStore = true;
+    nearby.setStoreCheck([&] { return canStore; });
+    const QByteArray items = offerWith({});
+
+    // The library became busy while the user decided.
+    RawClient c(port);
+    const IncomingTransfer offer = arrive(c, items);
+    canStore = false;
+    EXPECT_FALSE(nearby.accept(offer));
+    EXPECT_EQ(c.answer().body, R"({"accepted":false})");
+    EXPECT_FALSE(nearby.receiveState());
+
+    // Busy when it arrives: declined before anyone is asked.
+    const auto before = collected.size();
+    EXPECT_EQ(exchange(port, offerRequest(items, "P")).body, R"({"accepted":false})");
+    EXPECT_EQ(collected.size(), before);
+
+    // Files alone go to the receive folder and are still taken.
+    QJsonArray filesOnly{
+        QJsonObject{{"url", ""}, {"file", QJsonObject{{"id", "f1"}, {"name", "a"}, {"size", 2}}}}};
+    RawClient files(port);
+    const IncomingTransfer fileOffer =
+        arrive(files, QJsonDocument(QJsonObject{{"videos", filesOnly}}).toJson());
+    EXPECT_TRUE(nearby.accept(fileOffer));
+    EXPECT_EQ(QJsonDocument::fromJson(files.answer().body).object()["accepted"], true);
+    EXPECT_TRUE(nearby.receiveState());
+}
+
 TEST_F(NearbyTest, RenameIgnoresBlankNamesAndSendUsesTheRightGeneration)
 {
     nearby.rename("   ");

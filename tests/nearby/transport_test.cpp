@@ -1,9 +1,12 @@
 #include "nearby_test_support.h"
 
+#include <QElapsedTimer>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTcpServer>
+
+#include <algorithm>
 
 #include <optional>
 
@@ -109,6 +112,8 @@ TEST_F(TransportTest, RoutesAnswerAsTheProtocolSays)
     EXPECT_EQ(hello.status, 200);
     EXPECT_EQ(hello.body, R"({"app":"Mivora","v":2,"id":"RECEIVER","os":"linux"})");
 
+    // A session, so that an upload or cancel outside the protocol's prefix would reach it.
+    receiver.expect("t1", {{"f1", "a.txt", 3}}, folder, {}, {}, {});
     struct Case {
         QByteArray request;
         int status;
@@ -116,6 +121,16 @@ TEST_F(TransportTest, RoutesAnswerAsTheProtocolSays)
     };
     const QList<Case> cases = {
         {"GET /mivora/v2/offer HTTP/1.1\r\nHost: x\r\n\r\n", 404, ""},
+        {post("/mivora/v3/upload/t1/f1", "abc"), 404, ""},
+        {post("/other/v2/upload/t1/f1", "abc"), 404, ""},
+        {post("/other/v2/cancel/t1", ""), 404, ""},
+        // Only HTTP/1.0 and HTTP/1.1 are served.
+        {"GET /mivora/v1/hello HTTX/1.1\r\nHost: x\r\n\r\n", 400, ""},
+        {"GET /mivora/v1/hello http/1.1\r\nHost: x\r\n\r\n", 400, ""},
+        {"GET /mivora/v1/hello HTTP/1.1 extra\r\nHost: x\r\n\r\n", 400, ""},
+        {"GET /mivora/v1/hello\r\n\r\n", 400, ""},
+        {"GET /mivora/v1/hello HTTP/2.0\r\nHost: x\r\n\r\n", 505, ""},
+        {"GET /mivora/v1/hello HTTP/1.10\r\nHost: x\r\n\r\n", 505, ""},
         {post("/elsewhere", "{}"), 404, ""},
         {post("/mivora/v2/cancel/nobody", ""), 200, R"({"ok":true})"},
         {post("/mivora/v2/upload/nobody/f1", "abc"), 410, ""},
@@ -134,6 +149,51 @@ TEST_F(TransportTest, RoutesAnswerAsTheProtocolSays)
         EXPECT_EQ(a.body, c.body) << c.request.left(60).toStdString();
     }
     EXPECT_TRUE(offers.empty());
+    // The session was left alone: its file is still expected.
+    EXPECT_EQ(exchange(port, post("/mivora/v2/upload/t1/f1", "abc")).body, R"({"ok":true})");
+    EXPECT_EQ(entries(folder), QStringList{"a.txt"});
+
+    for (const QByteArray version : {"HTTP/1.0", "HTTP/1.1"}) {
+        const QByteArray request = "\r\nGET /mivora/v1/hello " + version + "\r\n\r\n";
+        EXPECT_EQ(exchange(port, request).status, 200) << version.toStdString();
+    }
+    // The request line may arrive a byte at a time.
+    RawClient slow(port);
+    for (const char ch : QByteArray("GET /mivora/v1/hello HTTX/1.1\r\n\r\n"))
+        slow.write(QByteArray(1, ch));
+    EXPECT_EQ(slow.answer().status, 400);
+}
+
+TEST_F(TransportTest, ItemsThatCannotBeStoredAreNeverTaken)
+{
+    bool canStore = false;
+    receiver.setStoreCheck([&] { return canStore; });
+    const QByteArray items = offerDocument({});
+    const QByteArray filesOnly = offerDocument({{"f1", "a", 3}}, 0);
+    EXPECT_EQ(exchange(receiver.port(), post("/mivora/v2/offer", items)).body,
+              R"({"accepted":false})");
+    const RawAnswer v1 = exchange(receiver.port(), post("/mivora/v1/send", items));
+    EXPECT_EQ(v1.status, 503);
+    EXPECT_TRUE(offers.empty());
+
+    // The sender hears it: a declined delivery, a version 1 send that failed everywhere.
+    std::optional<bool> taken;
+    NearbyDevice old = device;
+    old.version = 1;
+    sender.send(old, items, "SENDER", "S", [&](bool ok) { taken = ok; });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return taken.has_value(); }, 10000));
+    EXPECT_FALSE(*taken);
+
+    // Files alone need no library.
+    RawClient files(receiver.port());
+    files.write(post("/mivora/v2/offer", filesOnly));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return offers.size() == 1; }, 5000));
+    offers.clear();
+
+    canStore = true;
+    RawClient later(receiver.port());
+    later.write(post("/mivora/v2/offer", items));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return offers.size() == 1; }, 5000));
 }
 
 TEST_F(TransportTest, ChunkedOfferPastTheCapIsRefused)
@@ -533,25 +593,91 @@ TEST(TransportLifecycle, StoppingFromInsideAnOfferCallbackClosesItsRequest)
 
 namespace {
 
-TEST(TransportLifecycle, ConnectionsPastTheLimitAreRefused)
+TEST(TransportLifecycle, IdleConnectionsMakeRoomForRealRequests)
 {
     NearbyTransport t;
     NearbyLimits limits;
     limits.http.maxConnections = 2;
     t.setLimits(limits);
     t.setPreferredPort(0);
+    std::vector<RawTransfer> held;
     ASSERT_TRUE(t.start(
-        "ME", "Me", [] {}, [](RawTransfer) {}));
+        "ME", "Me", [] {}, [&](RawTransfer raw) { held.push_back(raw); }));
     RawClient idle1(t.port()), idle2(t.port());
     idle1.write("GET /mivora/v1/hello HTTP/1.1\r\n");
+    QTest::qWait(20);
     idle2.write("GET /mivora/v1/hello HTTP/1.1\r\n");
     QTest::qWait(50);
+    // The oldest connection without a whole request head gives way.
+    EXPECT_EQ(exchange(t.port(), "GET /mivora/v1/hello HTTP/1.1\r\n\r\n").status, 200);
+    EXPECT_TRUE(idle1.closed());
+    EXPECT_FALSE(idle2.closed());
+    idle2.write("\r\n");
+    EXPECT_EQ(idle2.answer().status, 200);
+
+    // Places held by real requests (offers waiting for the user) are kept: a newcomer is
+    // refused until one of them is answered.
+    RawClient offer1(t.port()), offer2(t.port());
+    offer1.write(post("/mivora/v2/offer", R"({"videos":[]})"));
+    offer2.write(post("/mivora/v2/offer", R"({"videos":[]})"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return held.size() == 2; }, 5000));
     EXPECT_EQ(exchange(t.port(), "GET /mivora/v1/hello HTTP/1.1\r\n\r\n").status, 0);
-    // A finished request frees its place.
-    idle1.write("\r\n");
-    EXPECT_EQ(idle1.answer().status, 200);
+    EXPECT_FALSE(offer1.closed());
+    held[0].reply(std::nullopt);
+    EXPECT_EQ(offer1.answer().body, R"({"accepted":false})");
     QTest::qWait(50);
     EXPECT_EQ(exchange(t.port(), "GET /mivora/v1/hello HTTP/1.1\r\n\r\n").status, 200);
+}
+
+// A neighbour holding hundreds of idle connections, from one address or from many, does not
+// keep a real peer's hello waiting.
+TEST(TransportLifecycle, HelloAnswersUnderAFloodOfIdleConnections)
+{
+    NearbyTransport t;
+    t.setPreferredPort(0);
+    ASSERT_TRUE(t.start(
+        "ME", "Me", [] {}, [](RawTransfer) {}));
+    for (const int addresses : {1, 50}) {
+        std::vector<std::unique_ptr<QTcpSocket>> idle;
+        for (int i = 0; i < 200; ++i) {
+            auto s = std::make_unique<QTcpSocket>();
+            if (addresses > 1) {
+                const QHostAddress from(QStringLiteral("127.0.0.%1").arg(2 + i % addresses));
+                ASSERT_TRUE(s->bind(from)) << i;
+            }
+            s->connectToHost(QStringLiteral("127.0.0.1"), t.port());
+            idle.push_back(std::move(s));
+        }
+        // Every connection reaches the server: accepted, or reset to make room.
+        (void)QTest::qWaitFor(
+            [&] {
+                return std::all_of(idle.begin(), idle.end(), [](const auto &s) {
+                    return s->state() == QAbstractSocket::ConnectedState ||
+                           s->state() == QAbstractSocket::UnconnectedState;
+                });
+            },
+            10000);
+        for (const auto &s : idle) {
+            if (s->state() == QAbstractSocket::ConnectedState)
+                s->write("GET /mivora/v1/hello HTTP/1.1\r\nHost: x\r\n"); // never finished
+        }
+        // Past the limits the oldest idle connections are closed.
+        const auto open = [&] {
+            return std::count_if(idle.begin(), idle.end(), [](const auto &s) {
+                return s->state() == QAbstractSocket::ConnectedState;
+            });
+        };
+        const int limit = addresses == 1 ? 8 : 64;
+        EXPECT_TRUE(QTest::qWaitFor([&] { return open() <= limit; }, 5000)) << open();
+
+        QElapsedTimer clock;
+        clock.start();
+        const RawAnswer hello = exchange(t.port(), "GET /mivora/v1/hello HTTP/1.1\r\n\r\n");
+        const qint64 ms = clock.elapsed();
+        EXPECT_EQ(hello.status, 200) << addresses << " addresses";
+        RecordProperty(QStringLiteral("hello_ms_from_%1_addresses").arg(addresses).toStdString(),
+                       int(ms));
+    }
 }
 
 } // namespace

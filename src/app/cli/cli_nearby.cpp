@@ -46,28 +46,47 @@ QString deviceName(Prefs &prefs)
     return saved.isEmpty() ? defaultDeviceName() : saved;
 }
 
-// Imports offered items under the library lock; the offer's files are stored separately.
-void importOffer(const IncomingTransfer &offer, QTextStream &out, QTextStream &err)
+// Stores the offered items under the library lock before the offer is accepted: items that
+// cannot be stored (another writer holds the library, it cannot be read or written) decline
+// the offer, so the sender never hears "done" for something that never arrived. The offer's
+// files are stored separately, after the acceptance.
+bool storeOffer(const IncomingTransfer &offer, QString &summary, QTextStream &err)
 {
+    if (offer.videos().size() == offer.files().size())
+        return true; // files alone: nothing for the library
     Library library;
     LibraryLock lock(library.filePath());
     if (!lock.tryLock()) {
-        err << "mivora-cli: another copy of Mivora is using the library; items not imported\n";
-        return;
+        err << "mivora-cli: another copy of Mivora is using the library; offer declined\n";
+        return false;
     }
     library.load();
     if (!library.loadError().isEmpty()) {
-        err << "mivora-cli: the library could not be read: " << library.loadError() << '\n';
-        return;
+        err << "mivora-cli: the library could not be read: " << library.loadError()
+            << "; offer declined\n";
+        return false;
     }
+    ImportResult r;
     try {
-        const ImportResult r = Backup::import(offer.body, library);
-        out << "imported: " << r.summary() << '\n';
+        r = Backup::import(offer.body, library);
     } catch (const BackupException &e) {
-        err << "mivora-cli: " << e.message << '\n';
+        err << "mivora-cli: " << e.message << "; offer declined\n";
+        return false;
     }
-    if (!library.flush())
-        err << "mivora-cli: the library could not be written: " << library.filePath() << '\n';
+    if (!library.flush()) {
+        err << "mivora-cli: the library could not be written: " << library.filePath()
+            << "; offer declined\n";
+        return false;
+    }
+    summary = r.summary();
+    return true;
+}
+
+// True when this process could take the library lock now.
+bool libraryFree()
+{
+    LibraryLock probe(Library::defaultFilePath());
+    return probe.tryLock();
 }
 
 int serve(const QStringList &args, QTextStream &out, QTextStream &err)
@@ -88,6 +107,9 @@ int serve(const QStringList &args, QTextStream &out, QTextStream &err)
     if (name.trimmed().isEmpty())
         name = deviceName(*prefs);
     Nearby &nearby = Nearby::instance();
+    // Offers with items arriving while another writer holds the library are declined at once;
+    // those that arrive while it is free are stored (or declined) when decided.
+    nearby.transport().setStoreCheck(libraryFree);
     nearby.start(prefs->nearbyId(), name.trimmed());
     if (!nearby.isStarted()) {
         err << "mivora-cli: nearby sharing could not start\n";
@@ -104,9 +126,16 @@ int serve(const QStringList &args, QTextStream &out, QTextStream &err)
             out.flush();
             return;
         }
-        nearby.accept(offer);
-        out << "accepted\n";
-        importOffer(offer, out, err);
+        QString summary;
+        if (!storeOffer(offer, summary, err)) {
+            nearby.decline(offer);
+            out << "declined\n";
+        } else {
+            nearby.accept(offer);
+            out << "accepted\n";
+            if (!summary.isEmpty())
+                out << "imported: " << summary << '\n';
+        }
         out.flush();
         err.flush();
     };
