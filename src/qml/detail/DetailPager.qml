@@ -80,7 +80,12 @@ FocusScope {
         }
         onMovementEnded: pager.pageChanged(pageAt(contentX))
         onWidthChanged: if (!slide.running) jumpTo(pager.index)
-        onCountChanged: if (!slide.running) jumpTo(pager.index)
+        // A new queue resets the view, which may say so more than once: place it once.
+        onCountChanged: Qt.callLater(keepPlace)
+        function keepPlace() {
+            if (!slide.running)
+                jumpTo(pager.index)
+        }
 
         NumberAnimation {
             id: slide
@@ -91,20 +96,28 @@ FocusScope {
             easing.bezierCurve: Theme.emphasisCurve
         }
 
-        delegate: DetailPage {
+        // A page far from the shown one (the view briefly lays out the queue's start before
+        // it jumps) stays empty; the neighbours are built across frames, so opening an item
+        // waits only for its own page.
+        delegate: Loader {
+            id: slot
             required property int index
             width: pages.width
             height: pages.height
-            videoId: pager.idAt(index)
-            previousId: pager.idAt(index - 1)
-            nextId: pager.idAt(index + 1)
-            queueSource: pager
-            hero: pager.isHero(index)
-            inPane: root.inPane
-            sheets: root.sheets
-            onGoRequested: step => pager.go(step)
-            onBackToStart: root.backToStart()
-            onListenRequested: (queue, startId, shuffle) => root.listenRequested(queue, startId, shuffle)
+            active: Math.abs(index - pager.index) <= 1
+            asynchronous: index !== pager.index
+            sourceComponent: DetailPage {
+                videoId: pager.idAt(slot.index)
+                previousId: pager.idAt(slot.index - 1)
+                nextId: pager.idAt(slot.index + 1)
+                queueSource: pager
+                hero: pager.isHero(slot.index)
+                inPane: root.inPane
+                sheets: root.sheets
+                onGoRequested: step => pager.go(step)
+                onBackToStart: root.backToStart()
+                onListenRequested: (queue, startId, shuffle) => root.listenRequested(queue, startId, shuffle)
+            }
         }
     }
 
