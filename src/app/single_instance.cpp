@@ -82,7 +82,7 @@ QStringList SingleInstance::forwardable(const QStringList &args, const QString &
         if (arg.startsWith(QLatin1String("http")) || QDir::isAbsolutePath(arg))
             out.append(arg);
         else
-            out.append(QDir(workingDir).absoluteFilePath(arg));
+            out.append(QDir::cleanPath(QDir(workingDir).absoluteFilePath(arg)));
     }
     return out;
 }
