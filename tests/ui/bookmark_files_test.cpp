@@ -68,8 +68,9 @@ TEST(BookmarkFiles, ImportAndExportSayHowItWent)
         ASSERT_EQ(finished.count(), 1);
         EXPECT_FALSE(finished[0][0].toBool());
         EXPECT_EQ(Notice::instance()->icon(), u"exclamationmark.circle");
-        if (f.notice)
+        if (f.notice) {
             EXPECT_EQ(Notice::instance()->text(), QString::fromUtf16(f.notice));
+        }
     }
     EXPECT_EQ(e.library.count(), 6);
 }
