@@ -1143,5 +1143,13 @@
         <source>Смотреть с %1</source>
         <translation>Watch from %1</translation>
     </message>
+    <message>
+        <source>Это не файл закладок</source>
+        <translation>This is not a bookmark file</translation>
+    </message>
+    <message>
+        <source>Закладки сохранены</source>
+        <translation>Bookmarks saved</translation>
+    </message>
 </context>
 </TS>

@@ -1143,5 +1143,13 @@
         <source>Смотреть с %1</source>
         <translation>Дивитися з %1</translation>
     </message>
+    <message>
+        <source>Это не файл закладок</source>
+        <translation>Це не файл закладок</translation>
+    </message>
+    <message>
+        <source>Закладки сохранены</source>
+        <translation>Закладки збережено</translation>
+    </message>
 </context>
 </TS>

@@ -1,11 +1,16 @@
 #include "app/app_services.h"
+#include "app/single_instance.h"
 #include "core/l10n.h"
 #include "core/memory_tuning.h"
+#include "services/incoming_shares.h"
 #include "ui/detail/web_player.h"
 #include "ui/services.h"
 #include "ui/shutdown.h"
 
+#include <QDir>
 #include <QDirIterator>
+#include <QFileInfo>
+#include <QIcon>
 #include <QFontDatabase>
 #include <QGuiApplication>
 #include <QQmlApplicationEngine>
@@ -24,13 +29,27 @@ int main(int argc, char *argv[])
     QCoreApplication::setOrganizationName(QStringLiteral("Mivora"));
     QCoreApplication::setApplicationName(QStringLiteral("Mivora"));
     QGuiApplication::setApplicationDisplayName(QStringLiteral("Mivora"));
+
+    QStringList args = QCoreApplication::arguments();
+    args.removeFirst();
+    // A second launch (a file opened from the file manager, a link) goes to the copy that
+    // already runs, which owns the library; this one ends before it opens a window.
+    SingleInstance instance(
+        SingleInstance::serverName(QFileInfo(Library::defaultFilePath()).absolutePath()));
+    if (instance.claim(SingleInstance::forwardable(args, QDir::currentPath())) ==
+        SingleInstance::Role::handedOver)
+        return 0;
+
+    // The desktop's icon theme first, so the window matches the launcher.
+    QIcon fallback;
+    for (int size : {16, 24, 32, 48, 64, 128, 256, 512})
+        fallback.addFile(QStringLiteral(":/icons/mivora-%1.png").arg(size), QSize(size, size));
+    QGuiApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("app.mivora.Mivora"), fallback));
     QQuickStyle::setStyle(QStringLiteral("Basic"));
     for (QDirIterator it(QStringLiteral(":/fonts")); it.hasNext();)
         QFontDatabase::addApplicationFont(it.next());
     QGuiApplication::setFont(QFont(QStringLiteral("Inter")));
 
-    QStringList args = QCoreApplication::arguments();
-    args.removeFirst();
     const std::unique_ptr<AppServices> services = AppServices::start(args);
     QObject::connect(&app, &QCoreApplication::aboutToQuit, services->library.get(),
                      [&services] { services->library->flush(); });
@@ -54,6 +73,16 @@ int main(int argc, char *argv[])
     // thread for a few tenths of a second, so not during the first entrance), and the first
     // item the user plays does not wait for it.
     if (auto *window = qobject_cast<QQuickWindow *>(engine.rootObjects().first())) {
+        // A later launch's links and files arrive as launch arguments do, and the window
+        // comes forward to show them.
+        QObject::connect(&instance, &SingleInstance::argumentsReceived, window,
+                         [window](const QStringList &later) {
+                             IncomingShares::instance().start(later);
+                             window->setWindowStates(window->windowStates() & ~Qt::WindowMinimized);
+                             window->show();
+                             window->raise();
+                             window->requestActivate();
+                         });
         QObject::connect(
             window, &QQuickWindow::frameSwapped, window,
             [] { QTimer::singleShot(1000, &WebPlayer::warmUp); }, Qt::SingleShotConnection);

@@ -176,6 +176,7 @@ struct ItemRecord {
     QString customCategory;
     bool categoryManual = false;
 
+    ItemRecord() = default;
     explicit ItemRecord(const simdjson::dom::object &o)
     {
         folderIds = JsonRead::strings(o, "folderIDs").value_or(QStringList());
@@ -495,6 +496,47 @@ ImportResult Backup::import(QByteArrayView text, Library &library)
             L10n::trf(QStringLiteral("В копии неверное значение «{key}» — импорт остановлен"),
                       {{QStringLiteral("key"), e.key}}),
             r);
+    }
+    return r;
+}
+
+ImportResult Backup::importRecords(const QList<ImportRecord> &records, Library &library)
+{
+    ImportResult r;
+    Library::Batch batch(library);
+    library.markReset();
+    // Folders by lower-case name; the first of equal names wins, as in a backup import.
+    QHash<QString, QString> folderIds;
+    for (const auto &f : library.folders())
+        folderIds.insert(f->name.toLower(), f->id);
+    for (const ImportRecord &rec : records) {
+        if (!rec.link.isValid() || rec.link.host().isEmpty()) {
+            ++r.skipped;
+            continue;
+        }
+        QStringList ids;
+        if (const QString name = rec.folderName.trimmed(); !name.isEmpty()) {
+            QString &id = folderIds[name.toLower()];
+            if (id.isEmpty()) {
+                id = library.createFolder(name)->id;
+                ++r.foldersCreated;
+            }
+            ids.append(id);
+        }
+        ItemRecord item;
+        item.title = rec.title;
+        item.note = rec.note;
+        item.tags = rec.tags;
+        item.createdAt = rec.createdAt;
+        if (Video *existing = library.matching(rec.link)) {
+            merge(*existing, item, ids, library, r);
+            continue;
+        }
+        const int before = r.added;
+        addNew(rec.link, item, ids, library, r);
+        // Inside the batch a new item waits at the end until the batch ends.
+        if (r.added > before)
+            library.videos().back()->metadataState = MetadataState::pending;
     }
     return r;
 }

@@ -7,6 +7,8 @@
 #include <QDateTime>
 #include <QList>
 #include <QString>
+#include <QStringList>
+#include <QUrl>
 
 #include <exception>
 #include <optional>
@@ -38,6 +40,16 @@ private:
     std::string _utf8;
 };
 
+// One item read from another format (a browser's bookmark file), merged as a backup record.
+struct ImportRecord {
+    QUrl link; // without a host the record is skipped
+    QString title;
+    QString note;
+    QStringList tags;
+    std::optional<QDateTime> createdAt;
+    QString folderName; // created, or reused ignoring letter case; empty: none
+};
+
 // The backup document: items and folders carried from one library to another.
 class Backup {
 public:
@@ -54,4 +66,8 @@ public:
     // Merges a backup document into the library, never replacing what is there. Text that
     // is not a backup contributes the links found in it. Throws BackupException.
     static ImportResult import(QByteArrayView text, Library &library);
+
+    // Merges records of another format by the same rules. New items keep the record's title
+    // but still have their metadata fetched, since such a record carries little else.
+    static ImportResult importRecords(const QList<ImportRecord> &records, Library &library);
 };

@@ -1,5 +1,6 @@
 #include "data/file_io.h"
 
+#include "data/bookmarks.h"
 #include "data/library_file.h"
 
 #include <QFile>
@@ -63,7 +64,9 @@ std::optional<QString> readTextFile(const QString &path)
 ImportNotice importText(Library &library, QByteArrayView utf8)
 {
     try {
-        return {Backup::import(utf8, library).summary(), ImportNotice::Icon::imported};
+        const ImportResult r = Bookmarks::isBookmarkFile(utf8) ? Bookmarks::import(utf8, library)
+                                                               : Backup::import(utf8, library);
+        return {r.summary(), ImportNotice::Icon::imported};
     } catch (const BackupException &e) {
         return {e.message, ImportNotice::Icon::failed};
     }

@@ -3,16 +3,34 @@
 #include "core/l10n.h"
 #include "core/link_parser.h"
 #include "data/backup.h"
+#include "data/bookmarks.h"
 
 #include <QFile>
 #include <QFileInfo>
 
 namespace {
 
-bool isBackupFile(const QString &path)
+bool isHtmlFile(const QString &path)
+{
+    return path.endsWith(QLatin1StringView(".html"), Qt::CaseInsensitive) ||
+           path.endsWith(QLatin1StringView(".htm"), Qt::CaseInsensitive);
+}
+
+// Backups, and browsers' bookmark files (which are HTML).
+bool isImportFile(const QString &path)
 {
     return path.endsWith(QLatin1StringView(".mivora"), Qt::CaseInsensitive) ||
-           path.endsWith(QLatin1StringView(".json"), Qt::CaseInsensitive);
+           path.endsWith(QLatin1StringView(".json"), Qt::CaseInsensitive) || isHtmlFile(path);
+}
+
+ImportResult importFile(const QByteArray &bytes, const QString &path, Library &library)
+{
+    if (Bookmarks::isBookmarkFile(bytes))
+        return Bookmarks::import(bytes, library);
+    // Any other web page is full of links nobody meant to save.
+    if (isHtmlFile(path))
+        throw BackupException(L10n::tr(QStringLiteral("Это не файл закладок")));
+    return Backup::import(bytes, library);
 }
 
 bool isWebLink(const QUrl &url)
@@ -27,7 +45,7 @@ DropAction classifyDrop(const QList<QUrl> &urls, const QString &text)
 {
     DropAction action;
     for (const QUrl &url : urls) {
-        if (url.isLocalFile() && isBackupFile(url.toLocalFile()))
+        if (url.isLocalFile() && isImportFile(url.toLocalFile()))
             action.files.append(url.toLocalFile());
     }
     if (!action.files.isEmpty()) {
@@ -62,7 +80,7 @@ ImportNotice importFiles(const QStringList &paths, Library &library)
             if (!file.open(QIODevice::ReadOnly))
                 throw BackupException(L10n::trf(QStringLiteral("Не удалось открыть файл «{name}»"),
                                                 {{QStringLiteral("name"), name}}));
-            const ImportResult r = Backup::import(file.readAll(), library);
+            const ImportResult r = importFile(file.readAll(), path, library);
             total.added += r.added;
             total.skipped += r.skipped;
             total.updated += r.updated;

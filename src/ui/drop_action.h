@@ -9,8 +9,8 @@
 
 class Library;
 
-// What something dropped on the window is: backup files to import, or a link (with the
-// text around it) for the add sheet.
+// What something dropped on the window is: backup or bookmark files to import, or a link
+// (with the text around it) for the add sheet.
 struct DropAction {
     enum class Kind { none, add, import };
     Kind kind = Kind::none;
@@ -19,7 +19,7 @@ struct DropAction {
     bool operator==(const DropAction &) const = default;
 };
 
-// urls and text as a drag carries them. Backup files win over links; files of other kinds
+// urls and text as a drag carries them. Backup and HTML files win over links; files of other kinds
 // and text without a link are not taken.
 DropAction classifyDrop(const QList<QUrl> &urls, const QString &text);
 

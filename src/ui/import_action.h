@@ -11,5 +11,6 @@ struct ImportNotice {
     QString icon;
 };
 
-// Imports a backup (or the links of any text) and says how it went; never throws.
+// Imports a backup, a browser's bookmark file or the links of any text, and says how it
+// went; never throws.
 ImportNotice importAndReport(QByteArrayView text, Library &library);

@@ -39,6 +39,7 @@ Services::Services(AppServices *services)
           new LibraryScreenState(*services->library, *services->prefs, *_nav, *_actions, this)),
       _pops(new PopTracker(*services->library, &QDateTime::currentDateTimeUtc, this)),
       _searchRequest(new SearchRequest(this)),
+      _bookmarks(new BookmarkFiles(*services->library, this)),
       _language(L10n::code())
 {
     connect(_services->prefs.get(), &Prefs::languageChanged, this, [this] {

@@ -3,6 +3,7 @@
 #include "data/library.h"
 #include "data/prefs.h"
 #include "ui/actions/video_actions.h"
+#include "ui/bookmark_files.h"
 #include "ui/cards/pop_tracker.h"
 #include "ui/library/library_screen_state.h"
 #include "ui/nav.h"
@@ -45,6 +46,8 @@ class Services : public QObject {
     Q_PROPERTY(PopTracker *pops READ pops CONSTANT)
     // A query that another screen left for the search screen.
     Q_PROPERTY(SearchRequest *searchRequest READ searchRequest CONSTANT)
+    // Browsers' bookmark files in and out.
+    Q_PROPERTY(BookmarkFiles *bookmarks READ bookmarks CONSTANT)
     // Empty, or the reason this copy does not save the library.
     Q_PROPERTY(QString readOnlyReason READ readOnlyReason CONSTANT)
     // The interface language; bindings that format text depend on it to re-run on a switch.
@@ -64,6 +67,7 @@ public:
     LibraryScreenState *libraryScreen() const { return _libraryScreen; }
     PopTracker *pops() const { return _pops; }
     SearchRequest *searchRequest() const { return _searchRequest; }
+    BookmarkFiles *bookmarks() const { return _bookmarks; }
     QString readOnlyReason() const;
     QString language() const;
 
@@ -81,5 +85,6 @@ private:
     LibraryScreenState *_libraryScreen;
     PopTracker *_pops;
     SearchRequest *_searchRequest;
+    BookmarkFiles *_bookmarks;
     QString _language;
 };

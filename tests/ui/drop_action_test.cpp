@@ -11,6 +11,7 @@ TEST(DropAction, Classification)
     const QUrl backup = QUrl::fromLocalFile(QStringLiteral("/tmp/a.MIVORA"));
     const QUrl json = QUrl::fromLocalFile(QStringLiteral("/tmp/b.json"));
     const QUrl picture = QUrl::fromLocalFile(QStringLiteral("/tmp/c.png"));
+    const QUrl bookmarks = QUrl::fromLocalFile(QStringLiteral("/tmp/bookmarks.HTM"));
     const QUrl web(QStringLiteral("https://vimeo.com/76979871"));
     const struct {
         const char *name;
@@ -21,6 +22,7 @@ TEST(DropAction, Classification)
         {"files in order", {picture, backup, json}, {}, {K::import, {}, {backup.toLocalFile(), json.toLocalFile()}}},
         {"files win over a link", {web, json}, web.toString(), {K::import, {}, {json.toLocalFile()}}},
         {"other files", {picture}, {}, {}},
+        {"bookmark file", {picture, bookmarks}, {}, {K::import, {}, {bookmarks.toLocalFile()}}},
         {"link with words", {web}, QStringLiteral("look https://vimeo.com/76979871 now"),
          {K::add, QStringLiteral("look https://vimeo.com/76979871 now"), {}}},
         {"link without text", {web}, {}, {K::add, web.toString(), {}}},
@@ -62,4 +64,21 @@ TEST(DropAction, SeveralFilesImportOneAfterAnotherWithOneNotice)
 
     n = importFiles({e.dir.filePath(QStringLiteral("missing.mivora"))}, e.library);
     EXPECT_EQ(n.text, u"Не удалось открыть файл «missing.mivora»");
+}
+
+TEST(DropAction, HtmlFilesImportOnlyWhenTheyAreBookmarkFiles)
+{
+    LibraryEnv e;
+    const QString page = e.dir.filePath(QStringLiteral("page.html"));
+    QFile f(page);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("<html><body><a href=\"https://example.com/1\">1</a></body></html>");
+    f.close();
+    const QString browser = QStringLiteral(MIVORA_FIXTURES "/bookmarks/browser.html");
+
+    const ImportNotice n = importFiles({page, browser}, e.library);
+    EXPECT_EQ(n.text, u"page.html: Это не файл закладок · Добавлено 6 видео, пропущено 3");
+    EXPECT_EQ(n.icon, u"exclamationmark.circle");
+    EXPECT_EQ(e.library.count(), 6);
+    EXPECT_EQ(e.library.folders().size(), 3u);
 }

@@ -3,6 +3,7 @@
 #include "app/cli/cli.h"
 
 #include "data/backup.h"
+#include "data/bookmarks.h"
 #include "data/file_io.h"
 #include "data/library.h"
 #include "data/library_file.h"
@@ -12,10 +13,16 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <optional>
+
 namespace {
 
-const char *exportUsage = "usage: mivora-cli export [--out FILE | --out -] [--force]\n";
-const char *importUsage = "usage: mivora-cli import <FILE | ->\n";
+const char *exportUsage =
+    "usage: mivora-cli export [--format json | --format html] [--folder NAME] [--out FILE | --out -]"
+    " [--force]\n"
+    "  html writes a bookmark file that browsers import\n";
+const char *importUsage = "usage: mivora-cli import <FILE | ->   (a backup, a browser's bookmark file"
+                          " or any text with links)\n";
 const char *searchUsage = "usage: mivora-cli search <QUERY>...\n";
 
 int usageError(QTextStream &err, const char *usage, const QString &message)
@@ -30,11 +37,20 @@ int runExportCommand(const QStringList &args, QTextStream &out, QTextStream &err
 {
     QString target;
     bool force = false;
+    bool html = false;
+    std::optional<QString> folderName;
     for (int i = 0; i < args.size(); ++i) {
         if (args[i] == u"--force") {
             force = true;
         } else if (args[i] == u"--out" && i + 1 < args.size() && target.isEmpty()) {
             target = args[++i];
+        } else if (args[i] == u"--format" && i + 1 < args.size()) {
+            const QString format = args[++i];
+            if (format != u"json" && format != u"html")
+                return usageError(err, exportUsage, QStringLiteral("unknown format: ") + format);
+            html = format == u"html";
+        } else if (args[i] == u"--folder" && i + 1 < args.size() && !folderName) {
+            folderName = args[++i].trimmed();
         } else {
             return usageError(err, exportUsage, QStringLiteral("unexpected argument: ") + args[i]);
         }
@@ -44,13 +60,37 @@ int runExportCommand(const QStringList &args, QTextStream &out, QTextStream &err
     library.setWritable(false);
     if (!loadLibrary(library, err))
         return 1;
-    const QByteArray document = Backup::exportDocument(library);
+    const Folder *folder = nullptr;
+    if (folderName) {
+        // By name in any letter case, as the import finds folders; an id works too.
+        for (const auto &f : library.folders()) {
+            if (f->id == *folderName || f->name.compare(*folderName, Qt::CaseInsensitive) == 0) {
+                folder = f.get();
+                break;
+            }
+        }
+        if (!folder) {
+            err << "mivora-cli: no folder named " << *folderName << '\n';
+            return 1;
+        }
+    }
+    QByteArray document;
+    if (html) {
+        document = Bookmarks::write(library, folder);
+    } else if (folder) {
+        QList<const Video *> items;
+        for (const Video *v : library.videosIn(folder))
+            items.append(v);
+        document = Backup::exportDocument(library, items);
+    } else {
+        document = Backup::exportDocument(library);
+    }
     if (target == u"-") {
         out << QString::fromUtf8(document) << '\n';
         return 0;
     }
     if (target.isEmpty())
-        target = QDir::current().filePath(Backup::fileName());
+        target = QDir::current().filePath(html ? Bookmarks::fileName() : Backup::fileName());
     if (QFileInfo::exists(target) && !force) {
         err << "mivora-cli: " << target << " exists; add --force to replace it\n";
         return 1;
@@ -88,7 +128,8 @@ int runImportCommand(const QStringList &args, QTextStream &in, QTextStream &out,
     ImportResult result;
     int code = 0;
     try {
-        result = Backup::import(text, library);
+        result = Bookmarks::isBookmarkFile(text) ? Bookmarks::import(text, library)
+                                                 : Backup::import(text, library);
     } catch (const BackupException &e) {
         err << "mivora-cli: " << e.message << '\n';
         code = 1;
