@@ -54,4 +54,15 @@ public:
     // Merges a backup document into the library, never replacing what is there. Text that
     // is not a backup contributes the links found in it. Throws BackupException.
     static ImportResult import(QByteArrayView text, Library &library);
+
+    // The largest text an import reads. A backup of a 100,000-item library is far below it;
+    // beyond it the library's memory, not the file, would be the limit.
+    static constexpr qint64 MaxImportBytes = 512ll * 1024 * 1024;
+    // The most links one plain text may bring: each becomes an item the sorter fetches.
+    static constexpr int MaxTextLinks = 100'000;
+    // The refusal for a text above MaxImportBytes, for callers that check a file's size
+    // before reading it.
+    static QString tooLargeMessage();
+    // A text that means to be a backup: it opens an object and names "videos".
+    static bool looksLikeBackup(QByteArrayView text);
 };
