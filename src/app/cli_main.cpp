@@ -1,5 +1,5 @@
 #include "app/cli/cli.h"
-#include "core/memory_tuning.h"
+#include "app/memory_tuning.h"
 
 #include <QCoreApplication>
 

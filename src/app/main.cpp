@@ -1,6 +1,6 @@
 #include "app/app_services.h"
 #include "core/l10n.h"
-#include "core/memory_tuning.h"
+#include "app/memory_tuning.h"
 #include "ui/detail/web_player.h"
 #include "ui/services.h"
 #include "ui/shutdown.h"
