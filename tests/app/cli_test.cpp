@@ -144,7 +144,7 @@ TEST_F(Cli, AddTakesTheFirstLinkOfAText)
     ASSERT_EQ(r.code, 0) << r.err.toStdString();
     ASSERT_TRUE(r.out.startsWith(u"added\t")) << r.out.toStdString();
     // A given note wins over the words around the link.
-    r = run({QStringLiteral("add"), QStringLiteral("also example.org/three here"), QStringLiteral("--note"),
+    r = run({QStringLiteral("add"), QStringLiteral("also vimeo.com/76979871 here"), QStringLiteral("--note"),
              QStringLiteral("mine"), QStringLiteral("--no-wait")});
     ASSERT_EQ(r.code, 0) << r.err.toStdString();
 
@@ -154,7 +154,7 @@ TEST_F(Cli, AddTakesTheFirstLinkOfAText)
     ASSERT_EQ(videos.size(), 2);
     EXPECT_EQ(videos[1][QStringLiteral("url")].toString(), u"https://example.com/one");
     EXPECT_EQ(videos[1][QStringLiteral("note")].toString(), u"look at this great, and");
-    EXPECT_EQ(videos[0][QStringLiteral("url")].toString(), u"https://example.org/three");
+    EXPECT_EQ(videos[0][QStringLiteral("url")].toString(), u"https://vimeo.com/76979871");
     EXPECT_EQ(videos[0][QStringLiteral("note")].toString(), u"mine");
 }
 
