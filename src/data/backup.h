@@ -57,7 +57,7 @@ public:
 
     // The largest text an import reads. A backup of a 100,000-item library is far below it;
     // beyond it the library's memory, not the file, would be the limit.
-    static constexpr qint64 MaxImportBytes = 512ll * 1024 * 1024;
+    static constexpr qint64 MaxImportBytes = 500ll * 1000 * 1000;
     // The most links one plain text may bring: each becomes an item the sorter fetches.
     static constexpr int MaxTextLinks = 100'000;
     // The refusal for a text above MaxImportBytes, for callers that check a file's size

@@ -631,3 +631,22 @@ TEST_F(BackupTest, FilesAndNotices)
     EXPECT_EQ(readTextFile(saved), QStringLiteral("ёжик"));
     EXPECT_FALSE(QFile::exists(saved + QStringLiteral(".tmp")));
 }
+
+TEST_F(BackupTest, FileAboveTheLimitIsRefusedUnread)
+{
+    TempLibrary t;
+    add(t.library, "https://example.com/already");
+    // Sparse: the size says what it is without the bytes being written or read.
+    const QString path = t.dir.filePath(QStringLiteral("huge.json"));
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("{\"videos\": [");
+    ASSERT_TRUE(f.resize(Backup::MaxImportBytes + 1));
+    f.close();
+    const auto notice = importFromFile(t.library, path);
+    ASSERT_TRUE(notice.has_value());
+    EXPECT_EQ(notice->icon, ImportNotice::Icon::failed);
+    EXPECT_EQ(notice->text,
+              QStringLiteral("Файл больше 500 МБ — такой импорт не поддерживается, ничего не изменено"));
+    EXPECT_EQ(t.library.count(), 1);
+}

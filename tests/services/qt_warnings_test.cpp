@@ -2,6 +2,7 @@
 // connection to a missing object, a failed request logged, or the like. Tests that expect
 // one catch it with LogCapture, which takes the messages while it is in scope.
 
+#include <QString>
 #include <QtGlobal>
 
 #include <gtest/gtest-spi.h>
