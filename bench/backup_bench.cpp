@@ -1,4 +1,5 @@
-// Backup import and local search figures: a 10,000-item backup into an empty library and
+// Backup import and local search figures: backups of 10,000 and 100,000 folders, and one
+// item with as many tags, which must cost linear time; a 10,000-item backup into an empty library and
 // again into the library that already holds it (some records bringing tags or notes); a
 // two-word search over 100,000 items with their search texts cached, and the first search
 // that has to build them.
@@ -153,8 +154,81 @@ void FirstSearch(benchmark::State &state)
     }
 }
 
+// A backup of that many folders (every tenth name repeats an earlier one in other letter
+// case, so it merges) and one item in all of them.
+QByteArray manyFoldersBackup(int folders)
+{
+    QByteArray doc = R"({"app": "Mivora", "version": 1, "folders": [)";
+    QByteArray ids;
+    for (int i = 0; i < folders; ++i) {
+        const QByteArray name = i % 10 == 9 ? "FOLDER " + QByteArray::number(i - 1)
+                                            : "folder " + QByteArray::number(i);
+        doc += (i ? "," : "") + QByteArray(R"({"id": "B-)") + QByteArray::number(i) +
+               R"(", "name": ")" + name + R"(", "sortIndex": )" + QByteArray::number(i) + "}";
+        ids += (i ? ",\"B-" : "\"B-") + QByteArray::number(i) + "\"";
+    }
+    doc += R"(], "videos": [{"url": "https://example.com/in-all", "folderIDs": [)" + ids + "]}]}";
+    return doc;
+}
+
+// One item carrying that many distinct tags.
+QByteArray manyTagsBackup(int tags)
+{
+    QByteArray list;
+    for (int i = 0; i < tags; ++i)
+        list += (i ? ",\"tag" : "\"tag") + QByteArray::number(i) + "\"";
+    return R"({"videos": [{"url": "https://example.com/tagged", "tags": [)" + list + "]}]}";
+}
+
+void ImportManyFolders(benchmark::State &state)
+{
+    const int folders = int(state.range(0));
+    const QByteArray doc = manyFoldersBackup(folders);
+    const QString path = workDir().filePath(QStringLiteral("empty.json"));
+    ImportResult r;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto lib = load(path);
+        state.ResumeTiming();
+        r = Backup::import(doc, *lib);
+    }
+    if (r.added != 1 || r.foldersCreated != folders - folders / 10)
+        state.SkipWithError("the folders were not merged as expected");
+}
+
+void ImportManyTags(benchmark::State &state)
+{
+    const int tags = int(state.range(0));
+    const QByteArray doc = manyTagsBackup(tags);
+    const QString path = workDir().filePath(QStringLiteral("empty.json"));
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto lib = load(path);
+        state.ResumeTiming();
+        Backup::import(doc, *lib);
+        // Again, into the item it made: the merge path cleans both lists together.
+        Backup::import(doc, *lib);
+        if (lib->count() != 1 || lib->videos()[0]->tags.size() != tags)
+            state.SkipWithError("the tags were not kept");
+    }
+}
+
 } // namespace
 
+BENCHMARK(ImportManyFolders)
+    ->Arg(10'000)
+    ->Arg(100'000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->Repetitions(3)
+    ->ReportAggregatesOnly(true);
+BENCHMARK(ImportManyTags)
+    ->Arg(10'000)
+    ->Arg(100'000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->Repetitions(3)
+    ->ReportAggregatesOnly(true);
 BENCHMARK(ImportIntoEmpty)
     ->Arg(10'000)
     ->Unit(benchmark::kMillisecond)

@@ -1,6 +1,6 @@
 // Library store figures: load (read, decode, sort), encode, full save, category counts,
 // folder rules, and how long a save holds the interface thread.
-#include "core/memory_tuning.h"
+#include "app/memory_tuning.h"
 #include "synthetic_library.h"
 
 #include "data/library.h"

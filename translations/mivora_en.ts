@@ -1150,6 +1150,20 @@
     <message>
         <source>Закладки сохранены</source>
         <translation>Bookmarks saved</translation>
+        <source>Резервная копия повреждена: ошибка в строке {line}, позиция {column} — ничего не изменено</source>
+        <translation>The backup is damaged: error at line {line}, column {column} — nothing was changed</translation>
+    </message>
+    <message>
+        <source>Резервная копия повреждена — ничего не изменено</source>
+        <translation>The backup is damaged — nothing was changed</translation>
+    </message>
+    <message>
+        <source>В тексте больше {n} ссылок — ничего не импортировано</source>
+        <translation>The text holds more than {n} links — nothing was imported</translation>
+    </message>
+    <message>
+        <source>Файл больше {size} — такой импорт не поддерживается, ничего не изменено</source>
+        <translation>The file is larger than {size} — such an import is not supported, nothing was changed</translation>
     </message>
 </context>
 </TS>

@@ -1150,6 +1150,20 @@
     <message>
         <source>Закладки сохранены</source>
         <translation>Закладки збережено</translation>
+        <source>Резервная копия повреждена: ошибка в строке {line}, позиция {column} — ничего не изменено</source>
+        <translation>Резервну копію пошкоджено: помилка в рядку {line}, позиція {column} — нічого не змінено</translation>
+    </message>
+    <message>
+        <source>Резервная копия повреждена — ничего не изменено</source>
+        <translation>Резервну копію пошкоджено — нічого не змінено</translation>
+    </message>
+    <message>
+        <source>В тексте больше {n} ссылок — ничего не импортировано</source>
+        <translation>У тексті понад {n} посилань — нічого не імпортовано</translation>
+    </message>
+    <message>
+        <source>Файл больше {size} — такой импорт не поддерживается, ничего не изменено</source>
+        <translation>Файл більший за {size} — такий імпорт не підтримується, нічого не змінено</translation>
     </message>
 </context>
 </TS>

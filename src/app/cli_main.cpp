@@ -1,5 +1,6 @@
 #include "app/cli/cli.h"
-#include "core/memory_tuning.h"
+#include "app/memory_tuning.h"
+#include "services/http_client.h"
 
 #include <QCoreApplication>
 
@@ -18,6 +19,7 @@ int main(int argc, char *argv[])
     QTextStream out(stdout);
     QTextStream err(stderr);
     const int code = runCli(args, in, out, err);
+    HttpClient::shutdown();
     out.flush();
     err.flush();
     return code;

@@ -6,6 +6,8 @@
 #include <QHash>
 #include <QStringList>
 
+#include <algorithm>
+
 namespace {
 
 constexpr std::array<const char16_t *, SourceCount> sourceNames{
@@ -19,6 +21,7 @@ constexpr std::array<const char16_t *, SourceCount> sourceNames{
 struct DomainIndex {
     QStringList storage;
     QHash<QStringView, int> position;
+    qsizetype longest = 0; // no longer tail of a host can be in the table
 };
 
 const DomainIndex &domainIndex()
@@ -28,8 +31,10 @@ const DomainIndex &domainIndex()
         d.storage.reserve(qsizetype(LinkHosts::sourceDomains.size()));
         for (const auto &entry : LinkHosts::sourceDomains)
             d.storage << QString(entry.domain);
-        for (qsizetype i = 0; i < d.storage.size(); ++i)
+        for (qsizetype i = 0; i < d.storage.size(); ++i) {
             d.position.insert(QStringView(d.storage[i]), int(i));
+            d.longest = std::max(d.longest, d.storage[i].size());
+        }
         return d;
     }();
     return index;
@@ -73,15 +78,22 @@ Source Sources::detect(const QUrl &uri)
         return Source::web;
     // A host belongs to a domain when it is the domain or ends with "." and the
     // domain: look up the host and each of its tails after a dot. The earliest
-    // entry of the table wins, as if the table were tried in order.
+    // entry of the table wins, as if the table were tried in order. Only tails no
+    // longer than the longest domain can match, so a host of many dots costs linear time.
     const DomainIndex &index = domainIndex();
     int best = -1;
-    for (qsizetype from = 0; from >= 0 && from < host.size();) {
-        const auto it = index.position.constFind(QStringView(host).sliced(from));
+    const QStringView view(host);
+    auto tryTail = [&](qsizetype from) {
+        const auto it = index.position.constFind(view.sliced(from));
         if (it != index.position.cend() && (best < 0 || *it < best))
             best = *it;
-        const qsizetype dot = host.indexOf(u'.', from);
-        from = dot < 0 ? -1 : dot + 1;
+    };
+    const qsizetype shortestFrom = std::max<qsizetype>(0, host.size() - index.longest);
+    if (shortestFrom == 0)
+        tryTail(0);
+    for (qsizetype dot = host.size() - 1; dot >= 0 && dot + 1 >= shortestFrom; --dot) {
+        if (host[dot] == u'.')
+            tryTail(dot + 1);
     }
     const Source found =
         best < 0 ? Source::web : LinkHosts::sourceDomains[std::size_t(best)].source;

@@ -42,6 +42,9 @@ QString openTitle(Source s);
 
 enum class LinkKind : quint8 { video, shortVideo, live, clip, post, photo };
 
+// The width-to-height ratio of an upright (9:16) video: shorts, reels, TikTok.
+inline constexpr double PortraitAspectRatio = 0.5625;
+
 namespace LinkKinds {
 QString name(LinkKind k);
 }

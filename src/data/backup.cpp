@@ -5,6 +5,7 @@
 #include "core/l10n.h"
 #include "core/link_parser.h"
 #include "data/json_io.h"
+#include "data/json_mend.h"
 
 #include <QHash>
 #include <QSet>
@@ -215,9 +216,41 @@ std::optional<QUrl> recordLink(const simdjson::dom::object &o)
     return LinkParser::firstUrl(trimmed);
 }
 
-ImportResult importLinks(const QString &text, Library &library)
+// The links of a plain text, in order and without repeats. A long text is read a piece at
+// a time (links never span lines), so it is never held whole as UTF-16 and the count is
+// checked before the library changes.
+QList<QUrl> textLinks(std::string_view text)
 {
-    const QList<QUrl> links = LinkParser::urls(text);
+    constexpr size_t piece = 1 << 20;
+    QList<QUrl> links;
+    QSet<QString> seen;
+    size_t from = 0;
+    while (from < text.size()) {
+        size_t to = text.size();
+        if (to - from > piece) {
+            const size_t newline = text.find('\n', from + piece);
+            to = newline == std::string_view::npos ? text.size() : newline + 1;
+        }
+        const QString chunk = QString::fromUtf8(text.data() + from, qsizetype(to - from));
+        for (QUrl &link : LinkParser::urls(chunk)) {
+            const QString form = link.toString(QUrl::FullyEncoded);
+            if (seen.contains(form))
+                continue;
+            seen.insert(form);
+            links.append(std::move(link));
+            if (links.size() > Backup::MaxTextLinks)
+                throw BackupException(L10n::trf(
+                    QStringLiteral("В тексте больше {n} ссылок — ничего не импортировано"),
+                    {{QStringLiteral("n"), Backup::MaxTextLinks}}));
+        }
+        from = to;
+    }
+    return links;
+}
+
+ImportResult importLinks(std::string_view text, Library &library)
+{
+    const QList<QUrl> links = textLinks(text);
     if (links.isEmpty())
         throw BackupException(notABackup());
     ImportResult r;
@@ -232,6 +265,17 @@ ImportResult importLinks(const QString &text, Library &library)
         }
     }
     return r;
+}
+
+BackupException damaged(const JsonMend::Result &m)
+{
+    if (m.ok)
+        return BackupException(L10n::tr(
+            QStringLiteral("Резервная копия повреждена — ничего не изменено")));
+    return BackupException(L10n::trf(
+        QStringLiteral("Резервная копия повреждена: ошибка в строке {line}, позиция {column} — "
+                       "ничего не изменено"),
+        {{QStringLiteral("line"), m.line}, {QStringLiteral("column"), m.column}}));
 }
 
 std::vector<FolderRecord> folderRecords(const simdjson::dom::object &top)
@@ -260,27 +304,38 @@ std::vector<FolderRecord> folderRecords(const simdjson::dom::object &top)
 }
 
 // Maps each usable backup folder to a library folder, creating the ones the library lacks.
+// Folders are looked up by id and by case-folded name through indexes built once, so a
+// backup with many folders costs linear time.
 QHash<QString, QString> mergeFolders(const std::vector<FolderRecord> &records, Library &library,
                                      ImportResult &r)
 {
     QHash<QString, QString> map;
+    QHash<QString, Folder *> byId;
+    QHash<QString, Folder *> byName; // the first folder of each name
+    auto index = [&byId, &byName](Folder *f) {
+        byId.insert(f->id, f);
+        byName.insert(f->name.toCaseFolded(), f);
+    };
+    const auto &folders = library.folders();
+    for (auto it = folders.rbegin(); it != folders.rend(); ++it)
+        index(it->get()); // back to front, so the first of equal keys stays in the index
     for (const FolderRecord &rec : records) {
         if (rec.name.isEmpty())
             continue;
-        Folder *found = library.folder(rec.id);
-        if (!found) {
-            for (const auto &f : library.folders()) {
-                if (f->name.compare(rec.name, Qt::CaseInsensitive) == 0) {
-                    found = f.get();
-                    break;
-                }
-            }
-        }
+        Folder *found = byId.value(rec.id);
+        if (!found)
+            found = byName.value(rec.name.toCaseFolded());
         if (!found) {
             found = library.createFolder(rec.name, rec.symbol);
             if (!rec.id.isEmpty())
                 found->id = rec.id;
             ++r.foldersCreated;
+            // Appended last, so it must not shadow an earlier folder of the same key.
+            if (!byId.contains(found->id))
+                byId.insert(found->id, found);
+            const QString name = found->name.toCaseFolded();
+            if (!byName.contains(name))
+                byName.insert(name, found);
         }
         map.insert(rec.id, found->id);
     }
@@ -331,8 +386,9 @@ void merge(Video &v, const ItemRecord &rec, const QStringList &folderIds, Librar
            ImportResult &r)
 {
     bool gained = false;
+    const QSet<QString> has(v.folderIds.cbegin(), v.folderIds.cend());
     for (const QString &id : folderIds) {
-        if (!v.folderIds.contains(id)) {
+        if (!has.contains(id)) { // folderIds holds no repeats
             v.folderIds.append(id);
             gained = true;
         }
@@ -367,10 +423,13 @@ void importItems(const simdjson::dom::array &videos, const QHash<QString, QStrin
         }
         const ItemRecord rec(o);
         QStringList folderIds;
+        QSet<QString> taken;
         for (const QString &id : rec.folderIds) {
             const auto mapped = folderMap.constFind(id);
-            if (mapped != folderMap.cend() && !folderIds.contains(*mapped))
+            if (mapped != folderMap.cend() && !taken.contains(*mapped)) {
+                taken.insert(*mapped);
                 folderIds.append(*mapped);
+            }
         }
         if (Video *existing = library.matching(*link))
             merge(*existing, rec, folderIds, library, r);
@@ -459,15 +518,45 @@ QString Backup::fileName(const QDate &today)
     return QStringLiteral("Mivora — ") + Fmt::day(t, nextYear) + QStringLiteral(".json");
 }
 
-ImportResult Backup::import(QByteArrayView text, Library &library)
+QString Backup::tooLargeMessage()
 {
+    return L10n::trf(QStringLiteral("Файл больше {size} — такой импорт не поддерживается, "
+                                    "ничего не изменено"),
+                     {{QStringLiteral("size"), Fmt::fileSize(double(MaxImportBytes))}});
+}
+
+bool Backup::looksLikeBackup(QByteArrayView bytes)
+{
+    std::string_view text = JsonMend::withoutBom(std::string_view(bytes.data(), size_t(bytes.size())));
+    const size_t first = text.find_first_not_of(" \t\r\n");
+    return first != std::string_view::npos && text[first] == '{' &&
+           text.find("\"videos\"") != std::string_view::npos;
+}
+
+ImportResult Backup::import(QByteArrayView bytes, Library &library)
+{
+    if (bytes.size() > MaxImportBytes)
+        throw BackupException(tooLargeMessage());
+    const std::string_view text =
+        JsonMend::withoutBom(std::string_view(bytes.data(), size_t(bytes.size())));
     simdjson::dom::parser parser;
-    const simdjson::padded_string padded(text.data(), size_t(text.size()));
+    simdjson::padded_string padded(text);
     simdjson::dom::element root;
     simdjson::dom::object top;
-    if (parser.parse(padded).get(root) != simdjson::SUCCESS ||
-        root.get_object().get(top) != simdjson::SUCCESS)
-        return importLinks(QString::fromUtf8(text), library);
+    if (parser.parse(padded).get(root) != simdjson::SUCCESS) {
+        if (!looksLikeBackup(bytes))
+            return importLinks(text, library);
+        // Meant as a backup: mend what loses nothing, else stop before anything changes.
+        // Its links alone would come in without their titles, notes, tags and folders.
+        JsonMend::Result m = JsonMend::mend(text);
+        if (!m.ok)
+            throw damaged(m);
+        padded = simdjson::padded_string(m.mended);
+        if (m.mended.empty() || parser.parse(padded).get(root) != simdjson::SUCCESS)
+            throw damaged(m);
+    }
+    if (root.get_object().get(top) != simdjson::SUCCESS)
+        return importLinks(text, library);
 
     simdjson::dom::element app;
     std::string_view appName;

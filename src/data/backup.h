@@ -70,4 +70,14 @@ public:
     // Merges records of another format by the same rules. New items keep the record's title
     // but still have their metadata fetched, since such a record carries little else.
     static ImportResult importRecords(const QList<ImportRecord> &records, Library &library);
+    // The largest text an import reads. A backup of a 100,000-item library is far below it;
+    // beyond it the library's memory, not the file, would be the limit.
+    static constexpr qint64 MaxImportBytes = 500ll * 1000 * 1000;
+    // The most links one plain text may bring: each becomes an item the sorter fetches.
+    static constexpr int MaxTextLinks = 100'000;
+    // The refusal for a text above MaxImportBytes, for callers that check a file's size
+    // before reading it.
+    static QString tooLargeMessage();
+    // A text that means to be a backup: it opens an object and names "videos".
+    static bool looksLikeBackup(QByteArrayView text);
 };

@@ -4,6 +4,7 @@
 #include "data/library_file.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QStringDecoder>
 
 #include <simdjson.h>
@@ -74,6 +75,9 @@ ImportNotice importText(Library &library, QByteArrayView utf8)
 
 std::optional<ImportNotice> importFromFile(Library &library, const QString &path)
 {
+    // Refused before it is read: an import never holds more than it can take.
+    if (QFileInfo(path).size() > Backup::MaxImportBytes)
+        return ImportNotice{Backup::tooLargeMessage(), ImportNotice::Icon::failed};
     const auto text = FileIO::openUtf8(path);
     if (!text)
         return std::nullopt;

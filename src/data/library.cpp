@@ -430,12 +430,15 @@ void Library::applyFolderRules(Video *video) const
 QStringList Library::cleanTags(const QStringList &tags)
 {
     QStringList out;
+    QSet<QString> kept; // a list of many tags stays linear
     for (const QString &raw : tags) {
         QString t = raw.trimmed();
         t.remove(QLatin1Char('#'));
         t = t.toLower();
-        if (!t.isEmpty() && t.size() <= 40 && !out.contains(t))
+        if (!t.isEmpty() && t.size() <= 40 && !kept.contains(t)) {
+            kept.insert(t);
             out.append(t);
+        }
     }
     return out;
 }

@@ -1,5 +1,7 @@
 #include "data/library_file.h"
 
+#include "data/json_mend.h"
+
 #include "data/json_io.h"
 
 #include <QDateTime>
@@ -68,11 +70,25 @@ LibraryFile::Decoded decodeBytes(const char *data, size_t size, bool padded)
 {
     LibraryFile::Decoded out;
     try {
+        const std::string_view text = JsonMend::withoutBom(std::string_view(data, size));
         simdjson::dom::parser parser;
         simdjson::dom::element root;
-        if (auto err = parser.parse(data, size, !padded).get(root)) {
-            out.error = QString::fromUtf8(simdjson::error_message(err));
-            return out;
+        simdjson::padded_string mended;
+        if (auto err = parser.parse(text.data(), text.size(), !padded).get(root)) {
+            // Mend what loses nothing (numbers out of range, lone surrogates) and try again.
+            JsonMend::Result m = JsonMend::mend(text);
+            if (!m.ok) {
+                out.error = QStringLiteral("%1 (line %2, column %3)")
+                                .arg(QString::fromUtf8(simdjson::error_message(err)))
+                                .arg(m.line)
+                                .arg(m.column);
+                return out;
+            }
+            mended = simdjson::padded_string(m.mended);
+            if (auto again = parser.parse(mended).get(root)) {
+                out.error = QString::fromUtf8(simdjson::error_message(again));
+                return out;
+            }
         }
         simdjson::dom::object top;
         if (root.get_object().get(top) != simdjson::SUCCESS) {

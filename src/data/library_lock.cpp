@@ -18,6 +18,11 @@ bool LibraryLock::tryLock()
     return _lock->tryLock(0);
 }
 
+bool LibraryLock::tryLock(int timeoutMs)
+{
+    return _lock->tryLock(timeoutMs);
+}
+
 bool LibraryLock::isLocked() const
 {
     return _lock->isLocked();

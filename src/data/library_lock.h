@@ -14,6 +14,8 @@ public:
 
     // True when this process now holds the lock.
     bool tryLock();
+    // As tryLock, waiting up to timeoutMs for the holder to let go.
+    bool tryLock(int timeoutMs);
     bool isLocked() const;
     QString path() const { return _path; }
     // The process id of the holder when another copy holds it, else 0.

@@ -14,7 +14,7 @@
 namespace {
 const char16_t *const stateNames[] = {u"pending", u"loading", u"ready", u"failed"};
 constexpr double wide = 16.0 / 9.0;
-constexpr double portrait = 0.5625;
+constexpr double portrait = PortraitAspectRatio;
 
 QDateTime nowUtc()
 {

@@ -20,11 +20,21 @@ std::optional<HttpClient::TestServer> &testServerSlot()
 }
 
 // One manager for the whole program; everything runs on the interface thread.
-QNetworkAccessManager &manager()
+QPointer<QNetworkAccessManager> &managerSlot()
 {
     static QPointer<QNetworkAccessManager> m;
-    if (!m)
+    return m;
+}
+
+QNetworkAccessManager &manager()
+{
+    QPointer<QNetworkAccessManager> &m = managerSlot();
+    if (!m) {
         m = new QNetworkAccessManager(QCoreApplication::instance());
+        // Gone before the application object: see HttpClient::shutdown.
+        QObject::connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, m,
+                         [] { HttpClient::shutdown(); });
+    }
     return *m;
 }
 
@@ -250,6 +260,11 @@ void HttpClient::get(const HttpRequest &request, QObject *context, Done done)
 {
     auto *job = new HttpJob(request, context, std::move(done));
     job->start();
+}
+
+void HttpClient::shutdown()
+{
+    delete managerSlot().data();
 }
 
 void HttpClient::setTestServer(std::optional<TestServer> server)

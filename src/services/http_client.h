@@ -58,6 +58,11 @@ public:
 
     using Done = std::function<void(const HttpResponse &)>;
     static void get(const HttpRequest &request, QObject *context, Done done);
+    // Ends every request and the network thread. Called when the application quits; a
+    // program that never runs its event loop calls it before the application object goes,
+    // else that thread's last clean-up runs without one and Qt warns
+    // "QObject::connect(QObject, Unknown): invalid nullptr parameter".
+    static void shutdown();
 
     // Test seam: while set, every request goes to this local server instead, as
     // "<origin>/<host>[:port]<path>?<query>" over plain HTTP; redirects and answers

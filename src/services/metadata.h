@@ -67,7 +67,6 @@ private:
                          std::function<void(std::optional<QUrl>)> then);
     static void _oembed(const QUrl &endpoint, const QUrl &uri, const Query &extra, QObject *context,
                         Then<Metadata> then);
-    static Metadata _fromOEmbed(const QJsonObject &map);
     static void _json(const QUrl &uri, QObject *context, Then<QJsonObject> then);
     // A JSON answer read into Metadata; a reader that throws counts as a failed fetch.
     static void _jsonMetadata(const QUrl &uri, QObject *context,
@@ -77,9 +76,4 @@ private:
     static void _dailymotion(const QString &id, QObject *context, Then<Metadata> then);
     static void _rutube(const QString &id, QObject *context, Then<Metadata> then);
     static void _page(const QUrl &uri, Source source, QObject *context, Then<Metadata> then);
-    static Metadata _fromPage(const QUrl &uri, const QString &html);
-    static QString _unescape(QString text);
-    static std::optional<QString> _clean(const QJsonValue &value);
-    static std::optional<QString> _clean(const std::optional<QString> &value);
-    static std::optional<QString> _pageTitle(const QString &html);
 };

@@ -1,5 +1,6 @@
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -24,12 +25,17 @@ protected:
     QTemporaryDir otherHome;
     QTemporaryDir work;
 
+    // The system language is Russian unless lang names another.
     CliResult run(const QStringList &args, const QByteArray &input = {},
-                  const QTemporaryDir *device = nullptr)
+                  const QTemporaryDir *device = nullptr,
+                  const QString &lang = QStringLiteral("ru_RU.UTF-8"))
     {
         const QTemporaryDir &h = device ? *device : home;
         QProcess p;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        for (const char *name : {"LC_ALL", "LC_MESSAGES", "LANGUAGE"})
+            env.remove(QString::fromLatin1(name));
+        env.insert(QStringLiteral("LANG"), lang);
         env.insert(QStringLiteral("XDG_DATA_HOME"), h.filePath(QStringLiteral("data")));
         env.insert(QStringLiteral("XDG_CONFIG_HOME"), h.filePath(QStringLiteral("config")));
         p.setProcessEnvironment(env);
@@ -166,6 +172,53 @@ TEST_F(CliBackup, RefusalsAndStopsReportOnStandardError)
         EXPECT_EQ(r.code, 2) << args.join(u' ').toStdString();
         EXPECT_TRUE(r.err.contains(u"usage:")) << args.join(u' ').toStdString();
     }
+}
+
+TEST_F(CliBackup, SpeaksTheWindowsLanguage)
+{
+    // No saved choice: the system's language; a saved choice wins over it.
+    struct Case {
+        const char *lang;
+        const char *saved;
+        const char *summary;
+    };
+    const Case cases[] = {
+        {"en_US.UTF-8", nullptr, "Added 2 videos"},
+        {"uk_UA.UTF-8", nullptr, "Додано 2 відео"},
+        {"de_DE.UTF-8", nullptr, "Added 2 videos"},
+        {"en_US.UTF-8", "ru", "Добавлено 2 видео"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.lang);
+        QTemporaryDir device;
+        if (c.saved) {
+            const QString conf = device.filePath(QStringLiteral("config/Mivora/Mivora.conf"));
+            QDir().mkpath(QFileInfo(conf).absolutePath());
+            QFile f(conf);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(QByteArray("[General]\nlanguage=") + c.saved + "\n");
+        }
+        const CliResult r = run({QStringLiteral("import"), QStringLiteral("-")}, sample, &device,
+                                QString::fromLatin1(c.lang));
+        ASSERT_EQ(r.code, 0) << r.err.toStdString();
+        EXPECT_EQ(lines(r.out).value(0), QString::fromUtf8(c.summary));
+    }
+}
+
+TEST_F(CliBackup, DamagedBackupChangesNothing)
+{
+    ASSERT_EQ(run({QStringLiteral("import"), QStringLiteral("-")}, sample).code, 0);
+    const QByteArray before = [&] {
+        QFile f(libraryPath(home));
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }();
+    const QByteArray cut = sample.left(sample.indexOf("vimeo"));
+    const CliResult r = run({QStringLiteral("import"), QStringLiteral("-")}, cut);
+    EXPECT_EQ(r.code, 1);
+    EXPECT_TRUE(r.err.contains(u"Резервная копия повреждена: ошибка в строке 6")) << r.err.toStdString();
+    QFile f(libraryPath(home));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), before);
 }
 
 TEST_F(CliBackup, ImportObeysTheLock)

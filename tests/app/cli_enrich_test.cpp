@@ -153,3 +153,20 @@ TEST_F(CliEnrich, AddWaitsForTheSorter)
     EXPECT_TRUE(lines[1].endsWith(u"\tweb\tediting\tМонтаж в Premiere")) << lines[1].toStdString();
     EXPECT_EQ(server.paths(), QList<QByteArray>({"/example.com/edit"}));
 }
+
+TEST_F(CliEnrich, FailedSecureFetchEndsWithoutQtWarnings)
+{
+    // A secure connection that fails (nothing listens on port 1 of this machine) used to
+    // leave the network thread's clean-up for after the application object, which warned.
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("XDG_DATA_HOME"), home.filePath(QStringLiteral("data")));
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral("config")));
+    p.setProcessEnvironment(env);
+    p.start(QStringLiteral(MIVORA_CLI), args({"fetch", "https://127.0.0.1:1/page"}));
+    ASSERT_TRUE(p.waitForFinished(30000));
+    EXPECT_EQ(p.exitCode(), 0);
+    const QString err = QString::fromUtf8(p.readAllStandardError());
+    EXPECT_TRUE(err.startsWith(u"Mivora: metadata for https://127.0.0.1:1/page failed")) << err.toStdString();
+    EXPECT_FALSE(err.contains(u"QObject::")) << err.toStdString();
+}

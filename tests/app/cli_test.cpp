@@ -1,4 +1,6 @@
 #include <QDir>
+#include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -6,6 +8,7 @@
 #include <QProcess>
 #include <QSysInfo>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -30,6 +33,23 @@ protected:
         p.setProcessEnvironment(env);
         p.start(QStringLiteral(MIVORA_CLI), args);
         p.waitForFinished(20000);
+        return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()),
+                QString::fromUtf8(p.readAllStandardError())};
+    }
+
+    // As run, with this thread's event loop running meanwhile (timers of the test fire).
+    Result runAsync(const QStringList &args)
+    {
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("XDG_DATA_HOME"), home.filePath(QStringLiteral("data")));
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral("config")));
+        p.setProcessEnvironment(env);
+        QEventLoop loop;
+        QObject::connect(&p, &QProcess::finished, &loop, &QEventLoop::quit);
+        p.start(QStringLiteral(MIVORA_CLI), args);
+        QTimer::singleShot(20000, &loop, &QEventLoop::quit);
+        loop.exec();
         return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()),
                 QString::fromUtf8(p.readAllStandardError())};
     }
@@ -59,6 +79,7 @@ TEST_F(Cli, AddListAndStats)
     r = run({QStringLiteral("add"), QStringLiteral("no link here")});
     EXPECT_EQ(r.code, 2);
     EXPECT_EQ(r.out.trimmed(), u"invalid");
+    EXPECT_EQ(r.err.trimmed(), u"mivora-cli: no link found in the text");
 
     r = run({QStringLiteral("list")});
     ASSERT_EQ(r.code, 0);
@@ -115,6 +136,28 @@ TEST_F(Cli, UnreadableLibraryIsAnError)
     EXPECT_EQ(again.readAll(), "{ not json"); // never overwritten
 }
 
+TEST_F(Cli, AddTakesTheFirstLinkOfAText)
+{
+    Result r = run({QStringLiteral("add"),
+                    QStringLiteral("look at this https://example.com/one great, and https://example.com/two"),
+                    QStringLiteral("--no-wait")});
+    ASSERT_EQ(r.code, 0) << r.err.toStdString();
+    ASSERT_TRUE(r.out.startsWith(u"added\t")) << r.out.toStdString();
+    // A given note wins over the words around the link.
+    r = run({QStringLiteral("add"), QStringLiteral("also vimeo.com/76979871 here"), QStringLiteral("--note"),
+             QStringLiteral("mine"), QStringLiteral("--no-wait")});
+    ASSERT_EQ(r.code, 0) << r.err.toStdString();
+
+    QFile f(libraryPath());
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QJsonArray videos = QJsonDocument::fromJson(f.readAll()).object()[QStringLiteral("videos")].toArray();
+    ASSERT_EQ(videos.size(), 2);
+    EXPECT_EQ(videos[1][QStringLiteral("url")].toString(), u"https://example.com/one");
+    EXPECT_EQ(videos[1][QStringLiteral("note")].toString(), u"look at this great, and");
+    EXPECT_EQ(videos[0][QStringLiteral("url")].toString(), u"https://vimeo.com/76979871");
+    EXPECT_EQ(videos[0][QStringLiteral("note")].toString(), u"mine");
+}
+
 TEST_F(Cli, AddObeysTheLock)
 {
     // Another live process holds the lock: write a lock file in QLockFile's format
@@ -129,10 +172,16 @@ TEST_F(Cli, AddObeysTheLock)
     lock.write(QByteArray::number(holder.processId()) + "\nsleep\n" + QSysInfo::machineHostName().toUtf8() + "\n");
     lock.close();
 
-    const Result r = run({QStringLiteral("add"), QStringLiteral("https://example.com")});
-    EXPECT_EQ(r.code, 1);
-    EXPECT_TRUE(r.err.contains(u"another copy")) << r.err.toStdString();
-    EXPECT_FALSE(QFile::exists(libraryPath()));
-    holder.kill();
+    // The holder lets go after a second: the command waits for it, then adds.
+    QTimer::singleShot(1000, &holder, [&holder] { holder.kill(); });
+    QElapsedTimer clock;
+    clock.start();
+    const Result r = runAsync({QStringLiteral("add"), QStringLiteral("https://example.com"),
+                               QStringLiteral("--no-wait")});
+    EXPECT_EQ(r.code, 0) << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains(u"another copy of Mivora is using the library; waiting up to 10 s"))
+        << r.err.toStdString();
+    EXPECT_TRUE(r.out.startsWith(u"added\t")) << r.out.toStdString();
+    EXPECT_GE(clock.elapsed(), 900);
     holder.waitForFinished();
 }

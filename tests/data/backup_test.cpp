@@ -289,6 +289,13 @@ TEST_P(BackupDocuments, RecognisedOrRefused)
 }
 
 const QString notBackup = QStringLiteral("Это не резервная копия Mivora");
+QString damagedAt(int line, int column)
+{
+    return QStringLiteral("Резервная копия повреждена: ошибка в строке %1, позиция %2 — "
+                          "ничего не изменено")
+        .arg(line)
+        .arg(column);
+}
 const QString newer =
     QStringLiteral("Копия сделана в более новой версии Mivora — обновите приложение");
 
@@ -317,7 +324,19 @@ INSTANTIATE_TEST_SUITE_P(
                      notBackup},
         DocumentCase{"PlainTextWithoutLinks", "just some words, no links", notBackup},
         DocumentCase{"Empty", "", notBackup},
-        DocumentCase{"ArrayWithoutLinks", "[1, 2, {\"a\": true}]", notBackup}),
+        DocumentCase{"ArrayWithoutLinks", "[1, 2, {\"a\": true}]", notBackup},
+        // Meant as backups but damaged: stopped with the place, not read as plain text.
+        DocumentCase{"Truncated",
+                     R"({"videos": [{"url": "https://example.com/new", "title": "T"})",
+                     damagedAt(1, 61)},
+        DocumentCase{"StrayCharacter",
+                     "{\n  \"videos\": [\n    {\"url\": \"https://example.com/new\"} x\n  ]\n}",
+                     damagedAt(3, 40)},
+        DocumentCase{"TitleCutOff", "{\"videos\": [{\"url\": \"https://example.com/new\", \"title\": \"Т",
+                     damagedAt(1, 59)},
+        DocumentCase{"NestedPastTheLimit",
+                     "{\"videos\": [" + QByteArray(1100, '[') + QByteArray(1100, ']') + "]}",
+                     damagedAt(1, 1035)}),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(BackupImport, PlainTextAndArraysBringTheirLinks)
@@ -338,6 +357,72 @@ TEST_F(BackupImport, PlainTextAndArraysBringTheirLinks)
     ASSERT_EQ(lib.count(), 4);
     EXPECT_EQ(lib.videos()[0]->url, QStringLiteral("https://example.com/c")); // last found, newest
     EXPECT_NE(lib.matching(QUrl(QStringLiteral("https://example.com/b"))), nullptr);
+}
+
+TEST_F(BackupImport, DamageThatLosesNothingIsMended)
+{
+    // A byte-order mark, numbers no double or 64-bit integer holds, NaN and Infinity, and
+    // lone surrogates: the records still come in with everything else they carry.
+    struct Case {
+        const char *name;
+        QByteArray doc;
+    };
+    const QByteArray record =
+        R"("url": "https://example.com/new", "title": "Title", "note": "Note", "tags": ["tag"], "folderIDs": ["F"])";
+    const QByteArray folders = R"("folders": [{"id": "F", "name": "Folder"}])";
+    const Case cases[] = {
+        {"bom", "\xEF\xBB\xBF{" + folders + R"(, "videos": [{)" + record + "}]}"},
+        {"huge exportedAt", R"({"exportedAt": 1e400, )" + folders + R"(, "videos": [{)" + record + "}]}"},
+        {"huge duration", "{" + folders + R"(, "videos": [{)" + record + R"(, "duration": -1e400}]})"},
+        {"integer past 64 bits",
+         "{" + folders + R"(, "videos": [{)" + record + R"(, "duration": 18446744073709551616}]})"},
+        {"NaN and Infinity",
+         "{" + folders + R"(, "videos": [{)" + record + R"(, "duration": NaN, "aspectRatio": -Infinity}]})"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        TempLibrary t;
+        Library &lib = t.library;
+        add(lib, "https://example.com/already");
+        const ImportResult r = Backup::import(c.doc, lib);
+        EXPECT_EQ(r, (ImportResult{.added = 1, .foldersCreated = 1}));
+        const Video *v = lib.matching(QUrl(QStringLiteral("https://example.com/new")));
+        ASSERT_NE(v, nullptr);
+        EXPECT_EQ(v->title, QStringLiteral("Title"));
+        EXPECT_EQ(v->note, QStringLiteral("Note"));
+        EXPECT_EQ(v->tags, QStringList{QStringLiteral("tag")});
+        EXPECT_EQ(v->folderIds, QStringList{QStringLiteral("F")});
+        EXPECT_FALSE(v->duration.has_value());
+        EXPECT_GT(v->aspectRatio, 0);
+    }
+
+    TempLibrary t;
+    const QByteArray surrogates =
+        R"({"videos": [{"url": "https://example.com/s", "title": "a\ud800b\udc00c\ud83d\ude00"}]})";
+    ASSERT_EQ(Backup::import(surrogates, t.library).added, 1);
+    EXPECT_EQ(t.library.videos()[0]->title, QStringLiteral("a\uFFFDb\uFFFDc\U0001F600"));
+}
+
+TEST_F(BackupImport, TooManyLinksInATextChangeNothing)
+{
+    TempLibrary t;
+    QByteArray text;
+    for (int i = 0; i <= Backup::MaxTextLinks; ++i)
+        text += "https://example.com/" + QByteArray::number(i) + (i % 7 ? " " : "\n");
+    try {
+        Backup::import(text, t.library);
+        ADD_FAILURE() << "imported";
+    } catch (const BackupException &e) {
+        EXPECT_EQ(e.message, QStringLiteral("В тексте больше 100000 ссылок — ничего не импортировано"));
+    }
+    EXPECT_EQ(t.library.count(), 0);
+
+    // Just at the limit, read a piece at a time, a repeat across pieces dropped.
+    text.truncate(text.lastIndexOf("https://"));
+    text += "\nhttps://example.com/0\n";
+    const ImportResult r = Backup::import(text, t.library);
+    EXPECT_EQ(r.added, Backup::MaxTextLinks);
+    EXPECT_EQ(r.skipped, 0);
 }
 
 struct WrongTypeCase {
@@ -545,4 +630,23 @@ TEST_F(BackupTest, FilesAndNotices)
     ASSERT_TRUE(FileIO::saveTextFile(saved, QStringLiteral("ёжик")));
     EXPECT_EQ(readTextFile(saved), QStringLiteral("ёжик"));
     EXPECT_FALSE(QFile::exists(saved + QStringLiteral(".tmp")));
+}
+
+TEST_F(BackupTest, FileAboveTheLimitIsRefusedUnread)
+{
+    TempLibrary t;
+    add(t.library, "https://example.com/already");
+    // Sparse: the size says what it is without the bytes being written or read.
+    const QString path = t.dir.filePath(QStringLiteral("huge.json"));
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("{\"videos\": [");
+    ASSERT_TRUE(f.resize(Backup::MaxImportBytes + 1));
+    f.close();
+    const auto notice = importFromFile(t.library, path);
+    ASSERT_TRUE(notice.has_value());
+    EXPECT_EQ(notice->icon, ImportNotice::Icon::failed);
+    EXPECT_EQ(notice->text,
+              QStringLiteral("Файл больше 500 МБ — такой импорт не поддерживается, ничего не изменено"));
+    EXPECT_EQ(t.library.count(), 1);
 }

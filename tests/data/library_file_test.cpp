@@ -75,6 +75,29 @@ TEST(LibraryFile, RoundTripSortsNewestFirstAndFoldersByIndex)
     EXPECT_EQ(again.encode(), lib.encode());
 }
 
+TEST(LibraryFile, ReadsPastABomAndNumbersThatDoNotFit)
+{
+    // Written by hand or by another tool: the items load with what they carry; a number no
+    // double or 64-bit integer holds reads as absent, a lone surrogate as U+FFFD.
+    const QByteArray text =
+        "\xEF\xBB\xBF{\"app\": \"Mivora\", \"version\": 1e400, \"folders\": [], \"videos\": ["
+        R"({"url": "https://example.com/a", "title": "A\ud800", "duration": 18446744073709551616},)"
+        R"({"url": "https://example.com/b", "title": "B", "aspectRatio": NaN}]})";
+    QTemporaryDir dir;
+    writeFile(path(dir), text);
+    Library lib(path(dir));
+    lib.load();
+    EXPECT_TRUE(lib.loadError().isEmpty()) << lib.loadError().toStdString();
+    ASSERT_EQ(lib.count(), 2);
+    const Video *a = lib.matching(QUrl(QStringLiteral("https://example.com/a")));
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(a->title, QStringLiteral("A\uFFFD"));
+    EXPECT_FALSE(a->duration.has_value());
+    const Video *b = lib.matching(QUrl(QStringLiteral("https://example.com/b")));
+    ASSERT_NE(b, nullptr);
+    EXPECT_GT(b->aspectRatio, 0);
+}
+
 TEST(LibraryFile, UnreadableFileIsKeptBeforeItIsReplaced)
 {
     struct Case {
@@ -84,6 +107,7 @@ TEST(LibraryFile, UnreadableFileIsKeptBeforeItIsReplaced)
     };
     const Case cases[] = {
         {"not json", "{\"videos\": [", 0},
+        {"truncated after an item", R"({"videos":[{"url":"https://example.com/a"},{"url":"https://exa)", 0},
         {"not an object", "[1, 2]", 0},
         {"wrong type midway",
          R"({"videos":[{"url":"https://example.com/a"},{"url":"https://example.com/b","title":5},{"url":"https://example.com/c"}]})",

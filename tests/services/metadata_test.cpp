@@ -423,17 +423,23 @@ TEST(Metadata, ShortLinksAreFollowedByHand)
     for (int i = 0; i < 6; ++i)
         EXPECT_EQ(server.requests()[before + i].path, "/bit.ly/h" + QByteArray::number(i + 1));
 
+    LogCapture log;
     const auto loop = fetchNow(url("https://bit.ly/loop"));
     ASSERT_TRUE(loop);
     EXPECT_FALSE(loop->resolvedUrl);
+    EXPECT_EQ(log.lines,
+              QStringList{QStringLiteral("Mivora: metadata for https://bit.ly/loop failed: more than 10 redirects")});
 }
 
 TEST(Metadata, UnreachableShortLinkIsAnOrdinaryLink)
 {
     RoutedTo route(closedPort());
+    LogCapture log;
     const auto m = fetchNow(url("https://bit.ly/nowhere"));
     ASSERT_TRUE(m);
     EXPECT_FALSE(m->resolvedUrl);
+    ASSERT_EQ(log.lines.size(), 1);
+    EXPECT_TRUE(log.lines[0].startsWith(u"Mivora: metadata for https://bit.ly/nowhere failed: "));
 }
 
 TEST(Metadata, ResultIsDroppedWhenTheReceiverIsGone)

@@ -6,12 +6,14 @@
 #include "app/cli/cli_nearby.h"
 #include "core/category.h"
 #include "core/l10n.h"
+#include "core/link_parser.h"
 #include "data/library.h"
 #include "data/library_lock.h"
 #include "data/prefs.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QRegularExpression>
 
 namespace {
 
@@ -82,6 +84,7 @@ int add(const QStringList &args, QTextStream &out, QTextStream &err)
     AddOptions options;
     QStringList folderNames;
     bool wait = true;
+    bool noteGiven = false;
     for (int i = 0; i < args.size(); ++i) {
         const QString &a = args[i];
         auto value = [&](QString &into) {
@@ -94,6 +97,7 @@ int add(const QStringList &args, QTextStream &out, QTextStream &err)
         if (a == u"--note") {
             if (!value(options.note))
                 return usageError(err, QStringLiteral("--note needs a text"));
+            noteGiven = true;
         } else if (a == u"--tag") {
             if (!value(v))
                 return usageError(err, QStringLiteral("--tag needs a text"));
@@ -120,17 +124,31 @@ int add(const QStringList &args, QTextStream &out, QTextStream &err)
     }
     if (link.isEmpty())
         return usageError(err, QStringLiteral("add needs a link"));
+    // Like the add sheet: a shared text gives its first link, and the words around it
+    // become the note unless one was given.
+    QUrl uri(link.trimmed());
+    if (uri.host().isEmpty() || link.trimmed().contains(QRegularExpression(QStringLiteral("\\s")))) {
+        const std::optional<QUrl> found = LinkParser::firstUrl(link);
+        if (!found) {
+            err << "mivora-cli: no link found in the text\n";
+            out << "invalid\n";
+            return 2;
+        }
+        if (!noteGiven) {
+            static const QRegularExpression anyLink(QStringLiteral("https?://\\S+"));
+            QString rest = link;
+            rest.remove(found->toString());
+            rest.remove(anyLink);
+            options.note = rest.simplified();
+        }
+        uri = *found;
+    }
 
     Library library;
     LibraryLock lock(library.filePath());
     if (!lockAndLoadLibrary(library, lock, err))
         return 1;
 
-    const QUrl uri(link.trimmed());
-    if (uri.host().isEmpty()) {
-        out << "invalid\n";
-        return 2;
-    }
     if (Video *existing = library.matching(uri)) {
         out << "duplicate\t" << existing->id << '\n';
         return 0;
@@ -185,10 +203,16 @@ bool loadLibrary(Library &library, QTextStream &err)
 
 bool lockAndLoadLibrary(Library &library, LibraryLock &lock, QTextStream &err)
 {
+    // Commands started together queue behind each other, as a scripted batch expects.
     if (!lock.tryLock()) {
-        err << "mivora-cli: another copy of Mivora is using the library (" << lock.path()
-            << "); nothing was changed\n";
-        return false;
+        err << "mivora-cli: another copy of Mivora is using the library; waiting up to "
+            << LockWaitMs / 1000 << " s\n";
+        err.flush();
+        if (!lock.tryLock(LockWaitMs)) {
+            err << "mivora-cli: another copy of Mivora is using the library (" << lock.path()
+                << "); nothing was changed\n";
+            return false;
+        }
     }
     return loadLibrary(library, err);
 }
@@ -197,8 +221,8 @@ int runCli(const QStringList &args, QTextStream &in, QTextStream &out, QTextStre
 {
     if (args.isEmpty())
         return usageError(err);
-    // Machine-facing output stays in the source language.
-    L10n::resolve(QStringLiteral("ru"));
+    // The window's language: the saved choice, else the system's.
+    (void)Prefs::load();
     const QString command = args.first();
     const QStringList rest = args.mid(1);
     if (command == u"list")

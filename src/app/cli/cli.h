@@ -12,5 +12,8 @@ class Library;
 class LibraryLock;
 // Loads the library for a command; an unreadable file is reported on err and ends it.
 bool loadLibrary(Library &library, QTextStream &err);
-// For commands that write: takes the lock (another holder is reported on err), then loads.
+// How long a writing command waits for another holder of the library lock.
+inline constexpr int LockWaitMs = 10'000;
+// For commands that write: takes the lock, waiting up to LockWaitMs for another holder
+// (reported on err), then loads.
 bool lockAndLoadLibrary(Library &library, LibraryLock &lock, QTextStream &err);

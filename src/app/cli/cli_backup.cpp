@@ -111,8 +111,17 @@ int runImportCommand(const QStringList &args, QTextStream &in, QTextStream &out,
                           QStringLiteral("import takes one file, or - for standard input"));
     QByteArray text;
     if (args[0] == u"-") {
-        text = in.readAll().toUtf8();
+        // Read no further than the largest import: more is refused, not held.
+        text = in.read(Backup::MaxImportBytes + 1).toUtf8();
+        if (text.size() > Backup::MaxImportBytes) {
+            err << "mivora-cli: " << Backup::tooLargeMessage() << '\n';
+            return 1;
+        }
     } else {
+        if (QFileInfo(args[0]).size() > Backup::MaxImportBytes) {
+            err << "mivora-cli: " << Backup::tooLargeMessage() << '\n';
+            return 1;
+        }
         const auto read = FileIO::openUtf8(args[0]);
         if (!read) {
             err << "mivora-cli: " << args[0] << " could not be read\n";

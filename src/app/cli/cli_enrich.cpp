@@ -251,8 +251,7 @@ int runFetchCommand(const QStringList &args, QTextStream &out, QTextStream &err)
 bool sortNewItem(Library &library, const QString &id, QTextStream &err)
 {
     useTestServerFromEnvironment();
-    // The desktop program's store, opened without resolving the interface language:
-    // the command keeps speaking the source language.
+    // The desktop program's store; the language was resolved when the command started.
     Prefs prefs(std::make_unique<QSettings>());
     Sorter sorter(library, prefs);
     Progress progress(library, id, err);

@@ -91,7 +91,8 @@ void PlayerController::handle(const QString &text)
     }
     if (const QJsonValue state = o.value(QStringLiteral("state")); state.isDouble()) {
         const double value = state.toDouble();
-        if (std::isfinite(value) && int(value) != _state) {
+        // A number no int holds is no player state (and converting it would be undefined).
+        if (std::isfinite(value) && std::abs(value) < 2147483647.0 && int(value) != _state) {
             _state = int(value);
             change = true;
             endedNow = _state == 0;

@@ -1,4 +1,4 @@
-#include "core/memory_tuning.h"
+#include "app/memory_tuning.h"
 
 #include <cstdlib> // defines __GLIBC__
 
