@@ -10,9 +10,11 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <map>
 
 namespace {
@@ -80,7 +82,8 @@ void FullSave(benchmark::State &state)
     }
 }
 
-// The part of a save that runs on the interface thread: copying the records.
+// The part of a save that runs on the interface thread: copying the records, a slice per
+// turn of the event loop. The figure is the longest single turn.
 void SaveStall(benchmark::State &state)
 {
     Fixture &f = fixture(int(state.range(0)));
@@ -88,15 +91,22 @@ void SaveStall(benchmark::State &state)
     QFile::copy(f.path, dir.filePath(QStringLiteral("lib.json")));
     Library lib(dir.filePath(QStringLiteral("lib.json")));
     lib.load();
+    bool done = false;
+    QObject::connect(&lib, &Library::saved, [&done] { done = true; });
     for (auto _ : state) {
+        done = false;
+        qint64 longest = 0;
         QElapsedTimer t;
         t.start();
         lib.writeInBackground();
-        state.SetIterationTime(double(t.nsecsElapsed()) / 1e9);
-        state.PauseTiming();
-        lib.flush(); // wait for the write so the next copy is not skipped
-        QCoreApplication::processEvents();
-        state.ResumeTiming();
+        longest = t.nsecsElapsed();
+        while (!done) {
+            QThread::usleep(200); // the writer thread works meanwhile; waiting is not a stall
+            t.restart();
+            QCoreApplication::processEvents(QEventLoop::AllEvents);
+            longest = std::max(longest, t.nsecsElapsed());
+        }
+        state.SetIterationTime(double(longest) / 1e9);
     }
 }
 
