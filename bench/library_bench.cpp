@@ -10,10 +10,14 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <map>
+
+#include <time.h>
 
 namespace {
 
@@ -80,7 +84,17 @@ void FullSave(benchmark::State &state)
     }
 }
 
-// The part of a save that runs on the interface thread: copying the records.
+// The part of a save that runs on the interface thread: copying the records, a slice per
+// turn of the event loop. The figure is the longest single turn; on a busy machine its wall
+// time includes waiting for a core, so the longest turn in this thread's CPU time is
+// reported too (longest_turn_cpu_ms).
+qint64 threadCpuNs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return qint64(t.tv_sec) * 1'000'000'000 + t.tv_nsec;
+}
+
 void SaveStall(benchmark::State &state)
 {
     Fixture &f = fixture(int(state.range(0)));
@@ -88,16 +102,28 @@ void SaveStall(benchmark::State &state)
     QFile::copy(f.path, dir.filePath(QStringLiteral("lib.json")));
     Library lib(dir.filePath(QStringLiteral("lib.json")));
     lib.load();
+    bool done = false;
+    QObject::connect(&lib, &Library::saved, [&done] { done = true; });
+    qint64 longestCpu = 0;
     for (auto _ : state) {
+        done = false;
         QElapsedTimer t;
         t.start();
+        qint64 cpu = threadCpuNs();
         lib.writeInBackground();
-        state.SetIterationTime(double(t.nsecsElapsed()) / 1e9);
-        state.PauseTiming();
-        lib.flush(); // wait for the write so the next copy is not skipped
-        QCoreApplication::processEvents();
-        state.ResumeTiming();
+        qint64 longest = t.nsecsElapsed();
+        longestCpu = std::max(longestCpu, threadCpuNs() - cpu);
+        while (!done) {
+            QThread::usleep(200); // the writer thread works meanwhile; waiting is not a stall
+            t.restart();
+            cpu = threadCpuNs();
+            QCoreApplication::processEvents(QEventLoop::AllEvents);
+            longest = std::max(longest, t.nsecsElapsed());
+            longestCpu = std::max(longestCpu, threadCpuNs() - cpu);
+        }
+        state.SetIterationTime(double(longest) / 1e9);
     }
+    state.counters["longest_turn_cpu_ms"] = double(longestCpu) / 1e6;
 }
 
 void CategoryCounts(benchmark::State &state)

@@ -2,8 +2,6 @@
 
 #include "core/ids.h"
 
-#include <QStringEncoder>
-
 #include <simdjson.h>
 
 #include <cmath>
@@ -35,7 +33,12 @@ std::optional<simdjson::dom::element> member(const simdjson::dom::object &o, std
 
 QString JsonRead::toQString(std::string_view utf8)
 {
-    return QString::fromUtf8(utf8.data(), qsizetype(utf8.size()));
+    QString s = QString::fromUtf8(utf8.data(), qsizetype(utf8.size()));
+    // The conversion reserves a unit per byte; Cyrillic text needs half of that, and a
+    // large library would keep the rest for good.
+    if (s.capacity() - s.size() > 8)
+        s.squeeze();
+    return s;
 }
 
 namespace {
@@ -153,38 +156,6 @@ std::optional<QDateTime> JsonRead::date(const simdjson::dom::element *e)
         }
     }
     return std::nullopt;
-}
-
-void JsonWriter::string(QStringView s)
-{
-    // Every UTF-16 unit becomes at most three bytes.
-    if (scratch.size() < size_t(s.size()) * 3)
-        scratch.resize(size_t(s.size()) * 3);
-    char *begin = scratch.data();
-    char *end = begin;
-    const char16_t *in = s.utf16();
-    const char16_t *stop = in + s.size();
-    // ASCII runs are copied directly; the rest goes through Qt's converter.
-    while (in != stop && *in < 0x80)
-        *end++ = char(*in++);
-    if (in != stop) {
-        QStringEncoder encoder(QStringEncoder::Utf8);
-        end = encoder.appendToBuffer(end, QStringView(in, stop));
-    }
-    w.String(begin, rapidjson::SizeType(end - begin));
-}
-
-void JsonWriter::strings(const QStringList &list)
-{
-    startArray();
-    for (const QString &s : list)
-        string(s);
-    endArray();
-}
-
-void JsonWriter::date(const QDateTime &t)
-{
-    string(JsonDates::format(t));
 }
 
 namespace {

@@ -1,11 +1,10 @@
 #pragma once
 
+#include "data/json_writer.h"
+
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
-
-#include <rapidjson/stringbuffer.h>
-#include <rapidjson/writer.h>
 
 #include <optional>
 #include <stdexcept>
@@ -43,39 +42,6 @@ std::optional<double> number(const simdjson::dom::element *e, std::string_view k
 std::optional<QStringList> strings(const simdjson::dom::element *e, std::string_view key);
 std::optional<QDateTime> date(const simdjson::dom::element *e);
 } // namespace JsonRead
-
-// Compact UTF-8 output. Strings are converted into one reused buffer, so writing a large
-// library allocates nothing per value.
-class JsonWriter {
-public:
-    // reserve: the expected output size in bytes.
-    explicit JsonWriter(size_t reserve = 0) : buffer(nullptr, reserve > 0 ? reserve : 256), w(buffer) {}
-
-    void startObject() { w.StartObject(); }
-    void endObject() { w.EndObject(); }
-    void startArray() { w.StartArray(); }
-    void endArray() { w.EndArray(); }
-    void key(std::string_view k) { w.Key(k.data(), rapidjson::SizeType(k.size())); }
-    void null() { w.Null(); }
-    void string(QStringView s);
-    void string(const QString &s) { string(QStringView(s)); }
-    void string(const std::optional<QString> &s) { s ? string(*s) : null(); }
-    void boolean(bool b) { w.Bool(b); }
-    void number(double d) { w.Double(d); }
-    void number(const std::optional<double> &d) { d ? number(*d) : null(); }
-    void integer(qint64 i) { w.Int64(i); }
-    void strings(const QStringList &list);
-    void date(const QDateTime &t);
-    void date(const std::optional<QDateTime> &t) { t ? date(*t) : null(); }
-
-    QByteArray take() const { return QByteArray(buffer.GetString(), qsizetype(buffer.GetSize())); }
-    std::string_view view() const { return {buffer.GetString(), buffer.GetSize()}; }
-
-private:
-    rapidjson::StringBuffer buffer;
-    rapidjson::Writer<rapidjson::StringBuffer> w;
-    std::string scratch;
-};
 
 // Fast forms of the stored date text (UTC, milliseconds, "Z"); the slow general path
 // is parseDate/formatDate.

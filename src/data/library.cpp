@@ -6,6 +6,7 @@
 
 #include <QDebug>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
@@ -19,7 +20,7 @@ struct Library::Snapshot {
     std::vector<Folder> folders;
     std::vector<Video> videos;
 
-    QByteArray encode() const
+    bool write(const QString &path, QString *error) const
     {
         std::vector<const Folder *> f;
         f.reserve(folders.size());
@@ -29,7 +30,7 @@ struct Library::Snapshot {
         v.reserve(videos.size());
         for (const Video &x : videos)
             v.push_back(&x);
-        return LibraryFile::encode(f, v);
+        return LibraryFile::write(path, f, v, error);
     }
 };
 
@@ -55,8 +56,14 @@ QString Library::defaultFilePath()
     return dir + QStringLiteral("/mivora-library.json");
 }
 
+void Library::revise()
+{
+    ++_revision;
+}
+
 void Library::load()
 {
+    revise();
     QDir().mkpath(QFileInfo(_filePath).absolutePath());
     if (QFile::exists(_filePath)) {
         LibraryFile::Decoded decoded = LibraryFile::read(_filePath);
@@ -92,6 +99,7 @@ void Library::sortLoaded()
 
 void Library::sortVideos()
 {
+    revise();
     // Comparing QDateTimes converts both sides on every comparison; take the instants once.
     std::vector<std::pair<qint64, size_t>> order(_videos.size());
     for (size_t i = 0; i < _videos.size(); ++i)
@@ -132,6 +140,7 @@ Library::Batch::~Batch()
 
 void Library::settleAppended()
 {
+    revise();
     // Items added in a batch belong at the front, the last one added first.
     if (_batchDepth > 0 && _batchAppendedFrom < _videos.size()) {
         const auto from = _videos.begin() + qsizetype(_batchAppendedFrom);
@@ -208,6 +217,7 @@ AddResult Library::add(const QUrl &uri, const AddOptions &options)
         video->isCategoryManual = true;
     }
     Video *added = video.get();
+    revise();
     if (_batchDepth > 0)
         _videos.push_back(std::move(video)); // moved to the front when the batch ends
     else
@@ -369,6 +379,7 @@ QStringList Library::customCategoryNames() const
 
 void Library::deleteItems(const QSet<QString> &ids)
 {
+    revise();
     settleAppended();
     for (const auto &v : _videos) {
         if (ids.contains(v->id)) {
@@ -445,6 +456,7 @@ QStringList Library::cleanTags(const QStringList &tags)
 
 void Library::changed(Video *video)
 {
+    revise();
     if (video) {
         video->touch();
         // Its key may have been edited (a followed short link).
@@ -537,17 +549,46 @@ void Library::writeInBackground()
         _writeAgain = true;
         return;
     }
-    auto snapshot = std::make_shared<Snapshot>();
-    snapshot->folders.reserve(_folders.size());
-    for (const auto &f : _folders)
-        snapshot->folders.push_back(*f);
-    snapshot->videos.reserve(_videos.size());
-    for (const auto &v : _videos)
-        snapshot->videos.push_back(*v);
     _writing = true;
+    _gathering = std::make_shared<Snapshot>();
+    _gatheringRevision = _revision;
+    _gatheredVideos = 0;
+    _gathering->folders.reserve(_folders.size());
+    for (const auto &f : _folders)
+        _gathering->folders.push_back(*f);
+    _gathering->videos.reserve(_videos.size());
+    copySlice();
+}
+
+void Library::copySlice()
+{
+    if (!_gathering)
+        return; // given up, or written by flush()
+    if (_revision != _gatheringRevision) {
+        // Changed halfway: what was copied is no longer one moment of the library. The
+        // change has scheduled its own save; this one is dropped.
+        _gathering.reset();
+        _writing = false;
+        if (!_saveTimer.isActive())
+            save();
+        return;
+    }
+    QElapsedTimer clock;
+    clock.start();
+    auto &videos = _gathering->videos;
+    while (_gatheredVideos < _videos.size()) {
+        const size_t end = std::min(_videos.size(), _gatheredVideos + 512);
+        for (; _gatheredVideos < end; ++_gatheredVideos)
+            videos.push_back(*_videos[_gatheredVideos]);
+        if (_gatheredVideos < _videos.size() && clock.elapsed() >= _copySliceMs) {
+            QMetaObject::invokeMethod(this, &Library::copySlice, Qt::QueuedConnection);
+            return;
+        }
+    }
+    std::shared_ptr<Snapshot> snapshot = std::move(_gathering);
     _writer->start([this, snapshot, path = _filePath] {
         QString error;
-        const bool ok = LibraryFile::writeAtomically(path, snapshot->encode(), &error);
+        const bool ok = snapshot->write(path, &error);
         if (!ok)
             qWarning().noquote() << QStringLiteral("Mivora: library could not be saved: ") + error;
         QMetaObject::invokeMethod(
@@ -569,15 +610,22 @@ void Library::writeFinished(bool ok)
 
 bool Library::flush()
 {
-    const bool pending = _saveTimer.isActive() || _writeAgain;
+    const bool pending = _saveTimer.isActive() || _writeAgain || _gathering;
     _saveTimer.stop();
     _writeAgain = false;
+    _gathering.reset();
     _writer->waitForDone();
     _writing = false;
     if (!pending || !_writable)
         return true;
     QString error;
-    if (LibraryFile::writeAtomically(_filePath, encode(), &error))
+    std::vector<const Folder *> f;
+    for (const auto &x : _folders)
+        f.push_back(x.get());
+    std::vector<const Video *> v;
+    for (const auto &x : _videos)
+        v.push_back(x.get());
+    if (LibraryFile::write(_filePath, f, v, &error))
         return true;
     qWarning().noquote() << QStringLiteral("Mivora: library could not be saved: ") + error;
     return false;

@@ -113,9 +113,13 @@ public:
     void restoreOrder();
     QByteArray encode() const;
 
-    // What the save timer runs: copies the records on this thread, then encodes and
-    // writes them on a background thread.
+    // What the save timer runs: copies the records on this thread, a slice per turn of the
+    // event loop so that a large library never holds the interface for long, then encodes
+    // and writes them on a background thread. A change before the copy is complete starts
+    // the save over.
     void writeInBackground();
+    // The longest time one slice of that copy may take (tests make every slice short).
+    void setCopySliceMs(int ms) { _copySliceMs = ms; }
 
     // Writes a pending save now and waits for a write in progress; called on quit.
     // False when that write failed.
@@ -141,6 +145,8 @@ Q_SIGNALS:
 
 private:
     struct Snapshot;
+    void copySlice();
+    void revise();
     void writeFinished(bool ok);
     void sortLoaded();
     void sortVideos();
@@ -160,6 +166,14 @@ private:
     std::unique_ptr<QThreadPool> _writer;
     bool _writing = false;
     bool _writeAgain = false;
+    // The copy being gathered for the next write, and how far it has come.
+    std::shared_ptr<Snapshot> _gathering;
+    int _copySliceMs = 4;
+    size_t _gatheredVideos = 0;
+    // Counts every change to the records or their order; a copy taken across several turns
+    // is only whole if this did not move meanwhile.
+    quint64 _revision = 0;
+    quint64 _gatheringRevision = 0;
 
     // The first item of each canonical key, so that adding does not scan the library.
     // Rebuilt on demand after changes that can move which item comes first.

@@ -10,17 +10,26 @@
 
 #include <simdjson.h>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <cctype>
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
+#include <functional>
+#include <stdexcept>
+#include <string>
 
 #ifdef Q_OS_WIN
 #include <io.h>
 #else
+#include <sys/mman.h>
 #include <unistd.h>
 #endif
 
 namespace {
-LibraryFile::Decoded decodeBytes(const char *data, size_t size, bool padded);
 
 bool blank(const char *data, size_t size)
 {
@@ -30,115 +39,383 @@ bool blank(const char *data, size_t size)
     }
     return true;
 }
-} // namespace
 
-LibraryFile::Decoded LibraryFile::decode(const QByteArray &text)
-{
-    const bool padded = text.capacity() - text.size() >= qsizetype(simdjson::SIMDJSON_PADDING);
-    return decodeBytes(text.constData(), size_t(text.size()), padded);
-}
+// The file's bytes followed by the parser's padding. On POSIX the file is mapped and the
+// padding is an anonymous mapping right behind it, so a large library is never copied;
+// pages already decoded can be given back while the rest is read.
+class PaddedFile {
+public:
+    PaddedFile() = default;
+    PaddedFile(const PaddedFile &) = delete;
+    PaddedFile &operator=(const PaddedFile &) = delete;
+    ~PaddedFile()
+    {
+#ifdef Q_OS_UNIX
+        if (_mapped)
+            ::munmap(_mapped, _mappedSize);
+#endif
+    }
 
-LibraryFile::Decoded LibraryFile::read(const QString &path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {.error = file.errorString()};
-    const qint64 size = file.size();
-    // A mapping is readable up to the end of its last page: when that leaves room for the
-    // parser's padding, parse the mapped file in place and skip a copy of the whole file.
-    const qint64 page = 4096;
-    if (size > 0 && page - size % page >= qint64(simdjson::SIMDJSON_PADDING)) {
-        if (const uchar *mapped = file.map(0, size)) {
-            const auto *data = reinterpret_cast<const char *>(mapped);
-            Decoded out = blank(data, size_t(size)) ? Decoded{} : decodeBytes(data, size_t(size), true);
-            file.unmap(const_cast<uchar *>(mapped));
-            return out;
+    bool open(const QString &path, QString *error)
+    {
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly)) {
+            *error = file.errorString();
+            return false;
+        }
+        _size = size_t(file.size());
+        if (_size == 0)
+            return true;
+#ifdef Q_OS_UNIX
+        const size_t page = size_t(::sysconf(_SC_PAGESIZE));
+        _mappedSize = (_size + simdjson::SIMDJSON_PADDING + page - 1) / page * page;
+        void *area = ::mmap(nullptr, _mappedSize, PROT_READ, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (area != MAP_FAILED) {
+            void *onto = ::mmap(area, _size, PROT_READ, MAP_PRIVATE | MAP_FIXED, file.handle(), 0);
+            if (onto == area) {
+                _mapped = static_cast<char *>(area);
+                _data = static_cast<const char *>(area);
+                ::posix_madvise(area, _size, POSIX_MADV_SEQUENTIAL);
+                return true;
+            }
+            ::munmap(area, _mappedSize);
+        }
+#endif
+        _copy.reserve(qsizetype(_size + simdjson::SIMDJSON_PADDING));
+        _copy.resize(qsizetype(_size));
+        if (file.read(_copy.data(), qint64(_size)) != qint64(_size)) {
+            *error = file.errorString();
+            return false;
+        }
+        _data = _copy.constData();
+        return true;
+    }
+
+    const char *data() const { return _data; }
+    size_t size() const { return _size; }
+
+    // The bytes before `at` will not be read again.
+    void release(const char *at)
+    {
+#ifdef Q_OS_UNIX
+        if (!_mapped)
+            return;
+        constexpr size_t step = 8 << 20;
+        const size_t upTo = size_t(at - _data) / step * step;
+        if (upTo > _released) {
+            ::madvise(_mapped + _released, upTo - _released, MADV_DONTNEED);
+            _released = upTo;
+        }
+#else
+        Q_UNUSED(at);
+#endif
+    }
+
+private:
+    const char *_data = nullptr;
+    size_t _size = 0;
+    QByteArray _copy;
+#ifdef Q_OS_UNIX
+    char *_mapped = nullptr;
+    size_t _mappedSize = 0;
+    size_t _released = 0;
+#endif
+};
+
+class DecodeError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// Finds the extent of values without building them. Every item it finds is parsed and
+// checked in full on its own, so the parser's memory is that of one item, not of the whole
+// library; what lies between the items is checked here.
+class Scanner {
+public:
+    Scanner(const char *data, size_t size) : _begin(data), _p(data), _end(data + size) {}
+
+    const char *position() const { return _p; }
+    bool atEnd()
+    {
+        skipSpace();
+        return _p == _end;
+    }
+    char peek()
+    {
+        skipSpace();
+        if (_p == _end)
+            throw DecodeError("the library ends too early");
+        return *_p;
+    }
+    void expect(char c)
+    {
+        if (peek() != c)
+            throw DecodeError(std::string("expected '") + c + "' at byte " + offset());
+        ++_p;
+    }
+    bool take(char c)
+    {
+        if (peek() != c)
+            return false;
+        ++_p;
+        return true;
+    }
+    // The raw text of the string at the cursor, quotes included.
+    std::string_view string()
+    {
+        if (peek() != '"')
+            throw DecodeError(std::string("expected a member name at byte ") + offset());
+        const char *start = _p++;
+        skipStringBody();
+        return {start, size_t(_p - start)};
+    }
+    // The raw text of the value at the cursor.
+    std::string_view value()
+    {
+        const char c = peek();
+        const char *start = _p;
+        if (c == '"') {
+            ++_p;
+            skipStringBody();
+        } else if (c == '{' || c == '[') {
+            skipContainer();
+        } else {
+            while (_p != _end && !isDelimiter(*_p))
+                ++_p;
+            if (_p == start)
+                throw DecodeError(std::string("unexpected '") + c + "' at byte " + offset());
+        }
+        return {start, size_t(_p - start)};
+    }
+
+private:
+    static bool isDelimiter(char c)
+    {
+        return c == ',' || c == ']' || c == '}' || c == ' ' || c == '\t' || c == '\n' || c == '\r';
+    }
+    std::string offset() const { return std::to_string(_p - _begin); }
+
+    void skipSpace()
+    {
+        while (_p != _end && (*_p == ' ' || *_p == '\n' || *_p == '\r' || *_p == '\t'))
+            ++_p;
+    }
+
+    // From just after an opening quote to just after the closing one.
+    void skipStringBody()
+    {
+        for (;;) {
+#if defined(__SSE2__)
+            while (_end - _p >= 16) {
+                const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(_p));
+                const int hits = _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('"')),
+                                                                _mm_cmpeq_epi8(v, _mm_set1_epi8('\\'))));
+                if (hits) {
+                    _p += __builtin_ctz(unsigned(hits));
+                    break;
+                }
+                _p += 16;
+            }
+#endif
+            while (_p != _end && *_p != '"' && *_p != '\\')
+                ++_p;
+            if (_p == _end)
+                throw DecodeError("a text in the library is not closed");
+            if (*_p == '"') {
+                ++_p;
+                return;
+            }
+            _p += 2; // an escape: the next character is never the end of the text
+            if (_p > _end)
+                throw DecodeError("a text in the library is not closed");
         }
     }
-    QByteArray text;
-    text.reserve(qsizetype(size) + qsizetype(simdjson::SIMDJSON_PADDING));
-    text.resize(qsizetype(size));
-    if (file.read(text.data(), size) != size)
-        return {.error = file.errorString()};
-    if (blank(text.constData(), size_t(text.size())))
-        return {};
-    return decode(text);
+
+    // From an opening bracket to just after its closing one (which kind of bracket closes is
+    // checked when the text is parsed).
+    void skipContainer()
+    {
+        size_t depth = 0;
+        while (_p != _end) {
+#if defined(__SSE2__)
+            while (_end - _p >= 16) {
+                const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(_p));
+                const __m128i open = _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('{')),
+                                                  _mm_cmpeq_epi8(v, _mm_set1_epi8('[')));
+                const __m128i close = _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('}')),
+                                                   _mm_cmpeq_epi8(v, _mm_set1_epi8(']')));
+                const __m128i quote = _mm_cmpeq_epi8(v, _mm_set1_epi8('"'));
+                const int hits = _mm_movemask_epi8(_mm_or_si128(_mm_or_si128(open, close), quote));
+                if (hits) {
+                    _p += __builtin_ctz(unsigned(hits));
+                    break;
+                }
+                _p += 16;
+            }
+            if (_p == _end)
+                break;
+#endif
+            const char c = *_p++;
+            if (c == '"') {
+                skipStringBody();
+            } else if (c == '{' || c == '[') {
+                ++depth;
+            } else if (c == '}' || c == ']') {
+                if (--depth == 0)
+                    return;
+            }
+        }
+        throw DecodeError("the library ends too early");
+    }
+
+    const char *_begin;
+    const char *_p;
+    const char *_end;
+};
+
+// Parses one value found by the scanner; the rest of the document (and its padding)
+// follows it, so no copy is needed.
+simdjson::dom::element parseValue(simdjson::dom::parser &parser, std::string_view raw)
+{
+    simdjson::dom::element e;
+    if (auto err = parser.parse(raw.data(), raw.size(), false).get(e))
+        throw DecodeError(simdjson::error_message(err));
+    return e;
 }
 
-namespace {
-LibraryFile::Decoded decodeBytes(const char *data, size_t size, bool padded)
+void decodeInto(LibraryFile::Decoded &out, const char *data, size_t size,
+                const std::function<void(const char *)> &consumed)
+{
+    Scanner scan(data, size);
+    simdjson::dom::parser parser;
+    if (scan.peek() != '{') {
+        parseValue(parser, scan.value()); // a broken value says so first
+        throw DecodeError("the top level is not an object");
+    }
+    scan.expect('{');
+    // Calls each(object) for every element of the array member that is an object.
+    auto eachObject = [&](std::string_view key, auto &&each) {
+        if (scan.peek() == 'n') {
+            if (!parseValue(parser, scan.value()).is_null())
+                throw JsonTypeError(QString::fromUtf8(key.data(), qsizetype(key.size())));
+            return;
+        }
+        if (!scan.take('[')) {
+            parseValue(parser, scan.value()); // a broken value says so before a wrong type
+            throw JsonTypeError(QString::fromUtf8(key.data(), qsizetype(key.size())));
+        }
+        if (scan.take(']'))
+            return;
+        do {
+            const bool object = scan.peek() == '{';
+            const std::string_view raw = scan.value();
+            const simdjson::dom::element e = parseValue(parser, raw);
+            simdjson::dom::object o;
+            if (object && e.get_object().get(o) == simdjson::SUCCESS)
+                each(o);
+            consumed(raw.data() + raw.size());
+        } while (scan.take(','));
+        scan.expect(']');
+    };
+    bool seenFolders = false;
+    bool seenVideos = false;
+    if (!scan.take('}')) {
+        do {
+            const std::string_view rawKey = scan.string();
+            std::string_view key = rawKey.substr(1, rawKey.size() - 2);
+            if (key.find('\\') != std::string_view::npos)
+                if (parseValue(parser, rawKey).get_string().get(key) != simdjson::SUCCESS)
+                    throw DecodeError("a member name is not a text"); // copied out before the next parse
+            const std::string name(key);
+            scan.expect(':');
+            // A repeated member: the first one counts.
+            if (name == "folders" && !seenFolders) {
+                seenFolders = true;
+                eachObject(name, [&](const simdjson::dom::object &o) {
+                    out.folders.push_back(std::make_unique<Folder>(Folder::fromJson(o)));
+                });
+            } else if (name == "videos" && !seenVideos) {
+                seenVideos = true;
+                eachObject(name, [&](const simdjson::dom::object &o) {
+                    if (auto v = Video::fromJson(o))
+                        out.videos.push_back(std::make_unique<Video>(std::move(*v)));
+                });
+            } else {
+                parseValue(parser, scan.value()); // unused, but it has to be well formed
+            }
+        } while (scan.take(','));
+        scan.expect('}');
+    }
+    if (!scan.atEnd())
+        throw DecodeError("unexpected text after the library");
+}
+
+LibraryFile::Decoded decodeBytes(const char *data, size_t size,
+                                 const std::function<void(const char *)> &consumed)
 {
     LibraryFile::Decoded out;
+    if (blank(data, size))
+        return out;
     try {
         const std::string_view text = JsonMend::withoutBom(std::string_view(data, size));
-        simdjson::dom::parser parser;
-        simdjson::dom::element root;
-        simdjson::padded_string mended;
-        if (auto err = parser.parse(text.data(), text.size(), !padded).get(root)) {
-            // Mend what loses nothing (numbers out of range, lone surrogates) and try again.
+        try {
+            decodeInto(out, text.data(), text.size(), consumed);
+        } catch (const std::exception &e) {
+            // Mend what loses nothing (numbers out of range, lone surrogates) and read the
+            // whole file again; otherwise keep what came before the fault and say where it is.
             JsonMend::Result m = JsonMend::mend(text);
             if (!m.ok) {
                 out.error = QStringLiteral("%1 (line %2, column %3)")
-                                .arg(QString::fromUtf8(simdjson::error_message(err)))
+                                .arg(QString::fromUtf8(e.what()))
                                 .arg(m.line)
                                 .arg(m.column);
                 return out;
             }
-            mended = simdjson::padded_string(m.mended);
-            if (auto again = parser.parse(mended).get(root)) {
-                out.error = QString::fromUtf8(simdjson::error_message(again));
-                return out;
-            }
-        }
-        simdjson::dom::object top;
-        if (root.get_object().get(top) != simdjson::SUCCESS) {
-            out.error = QStringLiteral("the top level is not an object");
-            return out;
-        }
-        auto array = [&top](const char *key) -> std::optional<simdjson::dom::array> {
-            simdjson::dom::element e;
-            simdjson::dom::array a;
-            if (top.at_key(key).get(e) != simdjson::SUCCESS || e.is_null())
-                return std::nullopt;
-            if (e.get_array().get(a) != simdjson::SUCCESS)
-                throw JsonTypeError(QString::fromLatin1(key));
-            return a;
-        };
-        if (const auto folders = array("folders")) {
-            out.folders.reserve(folders->size());
-            for (simdjson::dom::element e : *folders) {
-                simdjson::dom::object o;
-                if (e.get_object().get(o) == simdjson::SUCCESS)
-                    out.folders.push_back(std::make_unique<Folder>(Folder::fromJson(o)));
-            }
-        }
-        if (const auto videos = array("videos")) {
-            out.videos.reserve(videos->size());
-            for (simdjson::dom::element e : *videos) {
-                simdjson::dom::object o;
-                if (e.get_object().get(o) != simdjson::SUCCESS)
-                    continue;
-                if (auto v = Video::fromJson(o))
-                    out.videos.push_back(std::make_unique<Video>(std::move(*v)));
-            }
+            if (m.mended.empty())
+                throw; // nothing to mend: the fault is of another kind
+            out = LibraryFile::Decoded{};
+            simdjson::padded_string mended(m.mended);
+            decodeInto(out, mended.data(), mended.size(), [](const char *) {});
         }
     } catch (const std::exception &e) {
         out.error = QString::fromUtf8(e.what());
     }
     return out;
 }
+
 } // namespace
 
-QByteArray LibraryFile::encode(const std::vector<const Folder *> &folders,
-                               const std::vector<const Video *> &videos)
+LibraryFile::Decoded LibraryFile::decode(const QByteArray &text)
 {
-    // Growing the output buffer by doubling would copy a large library several times.
-    size_t estimate = 256 + folders.size() * 256;
-    for (const Video *v : videos) {
-        estimate += 800 + 2 * size_t(v->title.size() + v->summary.size() + v->note.size() +
-                                     v->aiSummary.size() + v->author.size());
-    }
-    JsonWriter w(estimate);
+    if (text.capacity() - text.size() >= qsizetype(simdjson::SIMDJSON_PADDING))
+        return decodeBytes(text.constData(), size_t(text.size()), [](const char *) {});
+    QByteArray padded;
+    padded.reserve(text.size() + qsizetype(simdjson::SIMDJSON_PADDING));
+    padded.append(text);
+    return decodeBytes(padded.constData(), size_t(padded.size()), [](const char *) {});
+}
+
+LibraryFile::Decoded LibraryFile::read(const QString &path)
+{
+    PaddedFile file;
+    QString error;
+    if (!file.open(path, &error))
+        return {.error = error};
+    if (file.size() == 0)
+        return {};
+    return decodeBytes(file.data(), file.size(), [&file](const char *at) { file.release(at); });
+}
+
+namespace {
+
+// Pieces of this size keep the writer's buffer small while the write calls stay few.
+constexpr size_t pieceSize = 4 << 20;
+
+// Encodes the library; with `put`, hands the text over in pieces as it grows.
+bool encodeTo(JsonWriter &w, const std::vector<const Folder *> &folders,
+              const std::vector<const Video *> &videos,
+              const std::function<bool(std::string_view)> *put)
+{
     w.startObject();
     w.key("app");
     w.string(QStringLiteral("Mivora"));
@@ -151,32 +428,85 @@ QByteArray LibraryFile::encode(const std::vector<const Folder *> &folders,
     w.endArray();
     w.key("videos");
     w.startArray();
-    for (const Video *v : videos)
+    for (const Video *v : videos) {
         v->toJson(w);
+        if (put && w.size() >= pieceSize && !w.drain(*put))
+            return false;
+    }
     w.endArray();
     w.endObject();
+    return !put || w.drain(*put);
+}
+
+} // namespace
+
+QByteArray LibraryFile::encode(const std::vector<const Folder *> &folders,
+                               const std::vector<const Video *> &videos)
+{
+    // Growing the output buffer by doubling would copy a large library several times.
+    size_t estimate = 256 + folders.size() * 256;
+    for (const Video *v : videos) {
+        estimate += 800 + 2 * size_t(v->title.size() + v->summary.size() + v->note.size() +
+                                     v->aiSummary.size() + v->author.size());
+    }
+    JsonWriter w(estimate);
+    encodeTo(w, folders, videos, nullptr);
     return w.take();
+}
+
+bool LibraryFile::write(const QString &path, const std::vector<const Folder *> &folders,
+                        const std::vector<const Video *> &videos, QString *error)
+{
+    return writeAtomically(
+        path,
+        [&](const std::function<bool(std::string_view)> &put) {
+            JsonWriter w(pieceSize + (64 << 10));
+            return encodeTo(w, folders, videos, &put);
+        },
+        error);
 }
 
 bool LibraryFile::writeAtomically(const QString &path, const QByteArray &data, QString *error)
 {
+    return writeAtomically(
+        path,
+        [&data](const std::function<bool(std::string_view)> &put) {
+            return put(std::string_view(data.constData(), size_t(data.size())));
+        },
+        error);
+}
+
+bool LibraryFile::writeAtomically(
+    const QString &path,
+    const std::function<bool(const std::function<bool(std::string_view)> &put)> &produce,
+    QString *error)
+{
     const QString tmpPath = path + QStringLiteral(".tmp");
     QFile tmp(tmpPath);
-    if (!tmp.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+    if (!tmp.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered)) {
         *error = tmp.errorString();
         return false;
     }
-    if (tmp.write(data) != data.size() || !tmp.flush()) {
+    const bool written = produce([&tmp](std::string_view piece) {
+        return tmp.write(piece.data(), qint64(piece.size())) == qint64(piece.size());
+    });
+    if (!written || !tmp.flush()) {
         *error = tmp.errorString();
         tmp.close();
         QFile::remove(tmpPath);
         return false;
     }
 #ifdef Q_OS_WIN
-    _commit(tmp.handle());
+    const bool synced = _commit(tmp.handle()) == 0;
 #else
-    ::fsync(tmp.handle());
+    const bool synced = ::fsync(tmp.handle()) == 0;
 #endif
+    if (!synced) {
+        *error = QString::fromLocal8Bit(std::strerror(errno));
+        tmp.close();
+        QFile::remove(tmpPath);
+        return false;
+    }
     tmp.close();
     std::error_code ec;
     std::filesystem::rename(std::filesystem::path(tmpPath.toStdU16String()),

@@ -5,7 +5,9 @@
 #include <QByteArray>
 #include <QString>
 
+#include <functional>
 #include <memory>
+#include <string_view>
 #include <vector>
 
 // The library file: reading, encoding and the atomic write.
@@ -24,9 +26,17 @@ Decoded decode(const QByteArray &text);
 Decoded read(const QString &path);
 
 QByteArray encode(const std::vector<const Folder *> &folders, const std::vector<const Video *> &videos);
+// Encodes straight into the file, a few megabytes at a time, through writeAtomically.
+bool write(const QString &path, const std::vector<const Folder *> &folders,
+           const std::vector<const Video *> &videos, QString *error);
 
 // Writes through path + ".tmp", flushed to disk, then renamed over path.
 bool writeAtomically(const QString &path, const QByteArray &data, QString *error);
+// The same with the text produced piece by piece: `produce` hands each piece to `put` and
+// returns false when putting one failed.
+bool writeAtomically(const QString &path,
+                     const std::function<bool(const std::function<bool(std::string_view)> &put)> &produce,
+                     QString *error);
 
 // Copies an unreadable file beside itself under a name that says so; returns the copy's path.
 QString keepUnreadable(const QString &path);

@@ -235,3 +235,127 @@ TEST(LibraryLock, ReadOnlyLibraryNeverWrites)
     lib.flush();
     EXPECT_FALSE(QFile::exists(path(dir)));
 }
+
+TEST(LibraryFile, TopLevelIsReadInAnyOrderAndShape)
+{
+    struct Case {
+        const char *name;
+        QByteArray text;
+        QStringList urls; // the items read, in file order of their dates (all equal here)
+        int folders;
+        bool error;
+    };
+    const QByteArray a = R"({"url":"https://example.com/a"})";
+    const QByteArray b = R"({"url":"https://example.com/b"})";
+    const Case cases[] = {
+        {"videos before folders, other members around them",
+         R"({"extra":{"deep":[1,{"x":[]}],"s":"}]"},"videos":[)" + a +
+             R"(],"folders":[{"id":"F","name":"n"}],"app":"Mivora","version":1})",
+         {QStringLiteral("https://example.com/a")}, 1, false},
+        {"a repeated member counts once, the first",
+         R"({"videos":[)" + a + R"(],"videos":[)" + b + "]}", {QStringLiteral("https://example.com/a")}, 0,
+         false},
+        {"null members", R"({"folders":null,"videos":null})", {}, 0, false},
+        {"elements that are not objects are skipped",
+         R"({"videos":[1,"x",null,[)" + b + "],true," + a + "]}", {QStringLiteral("https://example.com/a")},
+         0, false},
+        {"text after the library keeps what came before it", R"({"videos":[)" + a + "]} trailing",
+         {QStringLiteral("https://example.com/a")}, 0, true},
+        {"a member of the wrong type", R"({"folders":[{"id":"F","name":"n"}],"videos":5})", {}, 1, true},
+        {"a broken item ends the read after the items before it",
+         R"({"videos":[)" + a + R"(,{"url":"https://example.com/b","note":tru}]})",
+         {QStringLiteral("https://example.com/a")}, 0, true},
+        {"white space only", " \n\t ", {}, 0, false},
+        {"white space between all parts",
+         " { \"app\" : \"Mivora\" ,\n \"version\" : 1 , \"videos\" : [ " + a + " , 7 ] , \"folders\" : [ ] } \n",
+         {QStringLiteral("https://example.com/a")}, 0, false},
+    };
+    for (const Case &c : cases) {
+        QTemporaryDir dir;
+        writeFile(path(dir), c.text);
+        Library lib(path(dir));
+        lib.setWritable(false);
+        lib.load();
+        QStringList urls;
+        for (const auto &v : lib.videos())
+            urls.append(v->url);
+        EXPECT_EQ(urls, c.urls) << c.name;
+        EXPECT_EQ(int(lib.folders().size()), c.folders) << c.name;
+        EXPECT_EQ(!lib.loadError().isEmpty(), c.error) << c.name << ": " << lib.loadError().toStdString();
+    }
+}
+
+TEST(LibraryFile, LargeFilesReadBackAndWriteOutWhole)
+{
+    // Over 20 MB, so the reader gives back memory as it goes and the writer writes several
+    // pieces; sized so that the file ends at or just before a page boundary, where the
+    // parser's padding has to come from beyond the file.
+    QTemporaryDir dir;
+    Library source(dir.filePath(QStringLiteral("source.json")));
+    source.setWritable(false);
+    {
+        Library::Batch batch(source);
+        for (int i = 0; i < 5000; ++i) {
+            Video *v = source.add(QUrl(QStringLiteral("https://example.com/item/%1").arg(i))).video;
+            v->title = QStringLiteral("Заголовок %1 — title").arg(i);
+            v->summary = QString(2000, QChar(u'ж')) + QStringLiteral(" and \"quoted\"\n text");
+            v->tags = {QStringLiteral("монтаж"), QStringLiteral("tag%1").arg(i % 7)};
+        }
+        source.createFolder(QStringLiteral("Папка"));
+    }
+    Video *adjustable = source.videos().front().get();
+    for (const qsizetype tail : {qsizetype(4095), qsizetype(0), qsizetype(4096 - 40)}) {
+        adjustable->note.clear();
+        const qsizetype size = source.encode().size();
+        adjustable->note = QString((tail - size % 4096 + 4096) % 4096, QLatin1Char('n'));
+        const QByteArray text = source.encode();
+        ASSERT_GT(text.size(), 20 << 20);
+        ASSERT_EQ(text.size() % 4096, tail);
+
+        writeFile(path(dir), text);
+        Library lib(path(dir));
+        lib.load();
+        EXPECT_TRUE(lib.loadError().isEmpty()) << lib.loadError().toStdString();
+        EXPECT_EQ(lib.count(), 5000);
+        EXPECT_EQ(lib.encode(), text) << "tail " << tail;
+
+        // The pieces written straight to the file add up to the same text.
+        lib.changed();
+        ASSERT_TRUE(lib.flush());
+        EXPECT_EQ(readFile(path(dir)).size(), text.size());
+        EXPECT_EQ(readFile(path(dir)), lib.encode());
+    }
+}
+
+TEST(LibraryFile, ChangeWhileASaveCopiesTheLibraryIsSavedToo)
+{
+    QTemporaryDir dir;
+    Library lib(path(dir));
+    lib.setSaveDelay(10);
+    lib.setCopySliceMs(0); // one short slice per turn of the event loop
+    {
+        Library::Batch batch(lib);
+        for (int i = 0; i < 3000; ++i)
+            lib.add(QUrl(QStringLiteral("https://example.com/%1").arg(i)));
+    }
+    ASSERT_TRUE(lib.flush());
+    QSignalSpy saved(&lib, &Library::saved);
+
+    for (const bool change : {false, true}) {
+        saved.clear();
+        lib.writeInBackground();
+        // The copy is not done in one go: the interface gets its turn before it ends.
+        EXPECT_EQ(saved.count(), 0);
+        if (change) {
+            Video *last = lib.videos().back().get(); // not copied yet
+            last->title = QStringLiteral("changed while saving");
+            lib.changed(last);
+        }
+        QElapsedTimer clock;
+        clock.start();
+        while (clock.elapsed() < 10000 && (saved.isEmpty() || readFile(path(dir)) != lib.encode()))
+            QTest::qWait(10);
+        EXPECT_EQ(readFile(path(dir)), lib.encode()) << "change " << change;
+        EXPECT_GE(saved.count(), 1);
+    }
+}
