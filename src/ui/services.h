@@ -12,6 +12,7 @@
 #include <QtQml/qqml.h>
 
 class AppServices;
+class Sorter;
 class QQmlEngine;
 class QJSEngine;
 
@@ -59,6 +60,7 @@ public:
 
     Prefs *prefs() const;
     Library *library() const;
+    Sorter *sorter() const;
     Nav *nav() const { return _nav; }
     VideoActions *actions() const { return _actions; }
     LibraryScreenState *libraryScreen() const { return _libraryScreen; }
