@@ -8,7 +8,6 @@ Item {
     id: banner
 
     property real maxWidth: 520
-    readonly property alias state: receive
     readonly property bool shown: receive.phase !== ReceiveBannerState.Hidden
 
     implicitWidth: Math.min(maxWidth, row.implicitWidth + 28)

@@ -3,8 +3,8 @@
 #include "core/fmt.h"
 #include "core/l10n.h"
 #include "data/backup.h"
-#include "data/file_io.h"
 #include "data/library.h"
+#include "data/library_file.h"
 #include "data/prefs.h"
 #include "nearby/nearby.h"
 #include "services/sorter.h"
@@ -231,7 +231,7 @@ bool SettingsState::saveBackup(const QUrl &file)
         return false;
     const QString path = file.isLocalFile() ? file.toLocalFile() : file.toString();
     QString error;
-    if (!FileIO::saveTextFile(path, QString::fromUtf8(Backup::exportDocument(*_library)), &error)) {
+    if (!LibraryFile::writeAtomically(path, Backup::exportDocument(*_library), &error)) {
         // The user chose where to save: a failure there must not pass for a success.
         Q_EMIT noticeRequested(error.isEmpty() ? L10n::tr(QStringLiteral("Не удалось сохранить файл"))
                                                : error,

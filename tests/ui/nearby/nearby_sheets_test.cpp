@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -314,7 +315,7 @@ TEST_F(TwoCopies, SendTwoItemsAndAFileThenAccept)
     discover(2);
     ASSERT_EQ(model.rowCount(), 1);
     EXPECT_EQ(model.hint(), u"");
-    EXPECT_EQ(model.data(model.index(0), NearbySendModel::IconRole), u"desktopcomputer");
+    EXPECT_EQ(model.data(model.index(0), NearbySendModel::IconRole).toString(), u"desktopcomputer");
 
     model.addFiles({QUrl::fromLocalFile(writeFile(QStringLiteral("clip.bin"), 3'000'000))});
     EXPECT_EQ(model.summary(), u"2 видео · Файлов: 1 · 3 МБ");

@@ -47,11 +47,11 @@ TEST(Settings, LanguageChoiceFollowsTheStoredValue)
     SettingsEnv env;
     EXPECT_EQ(env.settings.language(), u"auto");
     env.settings.setLanguage(QStringLiteral("en"));
-    EXPECT_EQ(env.stored(QStringLiteral("language")), QStringLiteral("en"));
+    EXPECT_EQ(env.stored(QStringLiteral("language")).toString(), u"en");
     EXPECT_EQ(L10n::code(), u"en");
     // Every text changes at once, also the screen's own.
-    EXPECT_EQ(env.settings.themeChoices()[0].toMap().value(QStringLiteral("label")), u"Auto");
-    EXPECT_EQ(env.settings.languageChoices()[1].toMap().value(QStringLiteral("label")), u"RU");
+    EXPECT_EQ(env.settings.themeChoices()[0].toMap().value(QStringLiteral("label")).toString(), u"Auto");
+    EXPECT_EQ(env.settings.languageChoices()[1].toMap().value(QStringLiteral("label")).toString(), u"RU");
     env.settings.setLanguage(QStringLiteral("auto"));
     EXPECT_FALSE(env.stored(QStringLiteral("language")).isValid());
     EXPECT_EQ(L10n::code(), u"ru");
@@ -63,7 +63,7 @@ TEST(Settings, SwitchesAndChoicesPersistAtOnce)
     QSignalSpy changes(&env.settings, &SettingsState::prefsChanged);
     env.settings.setTheme(QStringLiteral("dark"));
     env.settings.setAutoSort(false);
-    EXPECT_EQ(env.stored(QStringLiteral("theme")), QStringLiteral("dark"));
+    EXPECT_EQ(env.stored(QStringLiteral("theme")).toString(), u"dark");
     EXPECT_EQ(env.stored(QStringLiteral("sort.auto")).toBool(), false);
     EXPECT_EQ(env.settings.theme(), u"dark");
     EXPECT_FALSE(env.settings.autoSort());
