@@ -19,7 +19,7 @@ Pressable {
     pressScale: 0.98
     hoverScale: 1
     implicitHeight: 64
-    tooltip: name + ", " + status
+    Accessible.name: name
     Accessible.description: status
 
     Rectangle {

@@ -21,7 +21,7 @@ Pressable {
     pressScale: 0.99
     hoverScale: 1
     implicitHeight: Math.max(48, layout.implicitHeight + 24)
-    tooltip: title
+    Accessible.name: title
     Accessible.description: subtitle
     onTapped: if (action) activated()
 

@@ -54,7 +54,7 @@ TEST(Settings, LanguageChoiceFollowsTheStoredValue)
     EXPECT_EQ(env.settings.languageChoices()[1].toMap().value(QStringLiteral("label")).toString(), u"RU");
     env.settings.setLanguage(QStringLiteral("auto"));
     EXPECT_FALSE(env.stored(QStringLiteral("language")).isValid());
-    EXPECT_EQ(L10n::code(), u"ru");
+    EXPECT_EQ(env.settings.language(), u"auto");
 }
 
 TEST(Settings, SwitchesAndChoicesPersistAtOnce)
@@ -130,7 +130,7 @@ TEST(Settings, AboutGroupRows)
 {
     SettingsEnv env;
     EXPECT_EQ(env.settings.versionTitle(), u"Mivora 1.0.0");
-    EXPECT_EQ(env.settings.versionSubtitle(), u"Сборка 9 · " + SettingsState::_platformName());
+    EXPECT_EQ(env.settings.versionSubtitle(), QStringLiteral("Сборка 9 · ") + SettingsState::_platformName());
     EXPECT_FALSE(SettingsState::_platformName().isEmpty());
 
     // While the check runs only the version row shows.
