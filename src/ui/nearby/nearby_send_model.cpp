@@ -149,6 +149,8 @@ void NearbySendModel::attach(Library &library, Nearby &nearby)
     // Items deleted meanwhile drop out of the count.
     connect(&library, &Library::libraryChanged, this, &NearbySendModel::summaryChanged);
     reloadDevices();
+    // The ids may have come before the library: the count is only known now.
+    Q_EMIT summaryChanged();
 }
 
 void NearbySendModel::setIds(const QStringList &ids)
