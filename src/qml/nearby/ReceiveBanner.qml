@@ -10,7 +10,8 @@ Item {
     property real maxWidth: 520
     readonly property bool shown: receive.phase !== ReceiveBannerState.Hidden
 
-    implicitWidth: Math.min(maxWidth, row.implicitWidth + 28)
+    // A little slack: rounding must not cut the one line of text.
+    implicitWidth: Math.min(maxWidth, row.implicitWidth + 32)
     implicitHeight: 52
     visible: opacity > 0
     opacity: shown ? 1 : 0
