@@ -51,6 +51,9 @@ void SettingsState::attach(Prefs &prefs, Library &library, Nearby &nearby, Sorte
     connect(&library, &Library::libraryChanged, this, &SettingsState::libraryChanged);
     // The update texts are translated too.
     connect(&prefs, &Prefs::languageChanged, this, &SettingsState::updateChanged);
+    // From QML the bindings were read before the services came: they read again now.
+    Q_EMIT prefsChanged();
+    Q_EMIT libraryChanged();
 }
 
 QString SettingsState::theme() const

@@ -30,7 +30,7 @@ class SettingsState : public QObject, public QQmlParserStatus {
     Q_PROPERTY(bool autoSort READ autoSort WRITE setAutoSort NOTIFY prefsChanged)
     Q_PROPERTY(bool nearby READ nearby WRITE setNearby NOTIFY prefsChanged)
     // What the device-name field starts with.
-    Q_PROPERTY(QString deviceName READ deviceName CONSTANT)
+    Q_PROPERTY(QString deviceName READ deviceName NOTIFY prefsChanged)
     Q_PROPERTY(QString itemsText READ itemsText NOTIFY libraryChanged)
     Q_PROPERTY(QString versionTitle READ versionTitle CONSTANT)
     Q_PROPERTY(QString versionSubtitle READ versionSubtitle NOTIFY prefsChanged)
