@@ -3,8 +3,9 @@ import QtQuick.Layouts
 import Mivora
 
 // One settings row: optional app mark or icon, title and subtitle, and a control at the end
-// (put in `trailing`), or a chevron when the row itself is an action.
-Pressable {
+// (put in `trailing`), or a chevron when the row itself is an action. The press area lies
+// under the content, so a control at the end takes its own clicks.
+Item {
     id: row
 
     property string icon
@@ -17,20 +18,26 @@ Pressable {
     signal activated()
 
     Layout.fillWidth: true
-    interactive: action
-    pressScale: 0.99
-    hoverScale: 1
     implicitHeight: Math.max(48, layout.implicitHeight + 24)
-    Accessible.name: title
-    Accessible.description: subtitle
-    onTapped: if (action) activated()
 
-    Rectangle {
+    Pressable {
+        id: press
+        objectName: "rowPress"
         anchors.fill: parent
-        radius: 22
-        color: Theme.highlight
-        opacity: row.action && row.hovered ? 1 : 0
-        Behavior on opacity { NumberAnimation { duration: Theme.quick } }
+        visible: row.action
+        interactive: row.action
+        pressScale: 0.99
+        hoverScale: 1
+        Accessible.name: row.title
+        Accessible.description: row.subtitle
+        onTapped: row.activated()
+        Rectangle {
+            anchors.fill: parent
+            radius: 22
+            color: Theme.highlight
+            opacity: press.hovered ? 1 : 0
+            Behavior on opacity { NumberAnimation { duration: Theme.quick } }
+        }
     }
     RowLayout {
         id: layout
@@ -57,6 +64,7 @@ Pressable {
                 Layout.fillWidth: true
                 textStyle: TextStyle.BodyLarge
                 font.weight: Font.Medium
+                informative: !row.action
                 text: row.title
                 wrapMode: Text.Wrap
             }
@@ -64,6 +72,7 @@ Pressable {
                 visible: row.subtitle !== ""
                 Layout.fillWidth: true
                 textStyle: TextStyle.BodySmall
+                informative: !row.action
                 text: row.subtitle
                 wrapMode: Text.Wrap
             }
