@@ -53,6 +53,10 @@ Item {
             verify(one(sheet.body, "settingsClose"))
             verify(!one(sheet.body, "settingsBack"))
 
+            // The controls show what is stored as soon as the screen is up.
+            compare(one(sheet.body, "autoSortSwitch").checked, Services.prefs.autoSort)
+            verify(one(sheet.body, "segment:" + Services.prefs.theme).Accessible.checked)
+
             const dark = one(sheet.body, "segment:dark")
             verify(dark)
             mouseClick(dark)
