@@ -207,6 +207,13 @@ void Nearby::cancelReceive()
     setReceive(std::nullopt);
 }
 
+void Nearby::dismissReceive()
+{
+    if (_receiving || !_receive)
+        return;
+    setReceive(std::nullopt);
+}
+
 void Nearby::setReceive(std::optional<ReceiveState> state)
 {
     _receive = std::move(state);

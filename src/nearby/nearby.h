@@ -67,6 +67,8 @@ public:
     bool accept(const IncomingTransfer &offer);
     void decline(const IncomingTransfer &offer);
     void cancelReceive();
+    // Clears a finished receive's state (the banner's "done"); a running one stays.
+    void dismissReceive();
     const std::optional<ReceiveState> &receiveState() const { return _receive; }
     // Where accepted files go; the Downloads subfolder unless set (tests, headless runs).
     void setReceiveFolder(const QString &folder) { _receiveFolder = folder; }

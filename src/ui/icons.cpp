@@ -125,6 +125,13 @@ constexpr Entry symbolTable[] = {
     {"forward.end.fill", "skip_next"},
     {"timer", "timer"},
     {"bookmark.fill", "bookmark"},
+    // Nearby sharing and settings.
+    {"wifi", "wifi"},
+    {"paperplane.fill", "send"},
+    {"iphone", "smartphone"},
+    {"ipad.landscape", "tablet"},
+    {"doc.arrow.up", "file_upload"},
+    {"chart.bar", "bar_chart"},
 };
 
 constexpr Entry sourceTable[] = {

@@ -60,6 +60,11 @@ Library *Services::library() const
     return _services->library.get();
 }
 
+Sorter *Services::sorter() const
+{
+    return _services->sorter.get();
+}
+
 QString Services::readOnlyReason() const
 {
     return _services->readOnlyReason();

@@ -13,6 +13,7 @@
 #include <QtQml/qqml.h>
 
 class AppServices;
+class Sorter;
 class QQmlEngine;
 class QJSEngine;
 
@@ -62,6 +63,7 @@ public:
 
     Prefs *prefs() const;
     Library *library() const;
+    Sorter *sorter() const;
     Nav *nav() const { return _nav; }
     VideoActions *actions() const { return _actions; }
     LibraryScreenState *libraryScreen() const { return _libraryScreen; }

@@ -2,6 +2,7 @@
 
 #include "ui/drop_action.h"
 #include "ui/import_action.h"
+#include "ui/nearby/incoming_offer.h"
 
 #include "core/l10n.h"
 #include "core/link_parser.h"
@@ -131,6 +132,7 @@ void ShellController::start(IncomingShares &shares, Nearby &nearby)
         receive(item);
     connect(&shares, &IncomingShares::received, this, &ShellController::receive);
 
+    _nearby = &nearby;
     for (const IncomingTransfer &offer : nearby.takePending())
         receiveOffer(offer);
     connect(&nearby, &Nearby::incoming, this, &ShellController::receiveOffer);
@@ -162,6 +164,16 @@ void ShellController::receiveOffer(const IncomingTransfer &offer)
 {
     _pendingOffers.append(offer);
     Q_EMIT offerArrived(offer.senderName);
+}
+
+IncomingOffer *ShellController::takeOffer()
+{
+    if (_pendingOffers.isEmpty() || !_library)
+        return nullptr;
+    auto *offer = new IncomingOffer(_pendingOffers.takeFirst(), *_library,
+                                    _nearby ? *_nearby : Nearby::instance());
+    QQmlEngine::setObjectOwnership(offer, QQmlEngine::JavaScriptOwnership);
+    return offer;
 }
 
 void ShellController::checkClipboard()

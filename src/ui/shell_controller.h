@@ -13,6 +13,7 @@
 
 #include <optional>
 
+class IncomingOffer;
 class IncomingShares;
 class Library;
 class Nav;
@@ -24,6 +25,7 @@ struct Incoming;
 // actions. Screens are opened by the QML on the request signals.
 class ShellController : public QObject, public QQmlParserStatus {
     Q_OBJECT
+    Q_MOC_INCLUDE("ui/nearby/incoming_offer.h")
     Q_INTERFACES(QQmlParserStatus)
     QML_ELEMENT
     // The link offered in the add bar; empty when none.
@@ -61,6 +63,9 @@ public:
     // Offers received while the shell runs, kept for the incoming-offer sheet; none is
     // answered here.
     const QList<IncomingTransfer> &pendingOffers() const { return _pendingOffers; }
+    // The oldest waiting offer, taken from the queue for the incoming sheet (owned by the
+    // caller); null when none waits.
+    Q_INVOKABLE IncomingOffer *takeOffer();
 
     // The steps after the shell's first frame: pending shares and nearby offers, then their
     // signals, the clipboard check and the update check. Runs once.
@@ -110,6 +115,7 @@ private:
     QPointer<Library> _library;
     QPointer<Prefs> _prefs;
     QPointer<Nav> _nav;
+    QPointer<Nearby> _nearby;
     std::optional<QString> _pendingLink;
     std::optional<AppUpdate> _update;
     QList<IncomingTransfer> _pendingOffers;

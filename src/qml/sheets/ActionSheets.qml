@@ -43,6 +43,23 @@ Item {
         if (menu)
             Overlays.menu(from, menu, null)
     }
+    // The send sheet for these items; no items: files only.
+    function sendToDevice(ids) {
+        return Overlays.sheet(context, nearbySendSheet, { ids: ids || [] }, null)
+    }
+    // done() when the sheet has closed, however it closed.
+    function showOffer(offer, done) {
+        const sheet = Overlays.sheet(context, incomingSheet, { offer: offer }, () => { if (done) done() })
+        if (!sheet && done)
+            done()
+        return sheet
+    }
+    function openSettings() {
+        return Overlays.sheet(context, settingsSheet, { sheets: host }, null)
+    }
+    function openStats() {
+        return Overlays.sheet(context, statsSheet, {}, null)
+    }
     function placeholder(title, icon, text) {
         Overlays.sheet(context, placeholderSheet, { title: title, icon: icon, text: text || "" }, null)
     }
@@ -71,10 +88,7 @@ Item {
                     host.actions.applyCategory(ids, key)
             })
         }
-        function onNearbySendRequested(ids) {
-            host.placeholder(qsTranslate("Mivora", "Отправить на устройство"),
-                             "antenna.radiowaves.left.and.right", "")
-        }
+        function onNearbySendRequested(ids) { host.sendToDevice(ids) }
         function onShareRequested(videoId) {
             const menu = host.actions.shareMenu(videoId)
             if (menu)
@@ -94,6 +108,22 @@ Item {
         onAccepted: host.actions.writeMivoraFile(ids, selectedFile)
     }
 
+    Component {
+        id: nearbySendSheet
+        NearbySendSheet {}
+    }
+    Component {
+        id: incomingSheet
+        IncomingSheet {}
+    }
+    Component {
+        id: settingsSheet
+        SettingsScreen {}
+    }
+    Component {
+        id: statsSheet
+        StatsSheet {}
+    }
     Component {
         id: placeholderSheet
         PlaceholderSheet {}

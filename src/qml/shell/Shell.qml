@@ -43,8 +43,28 @@ FocusScope {
             shell.forceActiveFocus()
         }
     }
+    // A sheet on wide windows, a page sliding in from the side on narrow ones.
     function openSettings() {
-        actionSheets.placeholder(qsTranslate("Mivora", "Настройки"), "gearshape", "")
+        if (shell.wide) {
+            actionSheets.openSettings()
+        } else {
+            routes.upward = false
+            routes.push(settingsRoute)
+        }
+    }
+    // Offers from devices nearby, one sheet at a time, oldest first.
+    property bool offerShown: false
+    function showNextOffer() {
+        if (shell.offerShown)
+            return
+        const offer = controller.takeOffer()
+        if (!offer)
+            return
+        shell.offerShown = true
+        actionSheets.showOffer(offer, () => {
+            shell.offerShown = false
+            Qt.callLater(shell.showNextOffer)
+        })
     }
     // The paste shortcut leaves text fields alone: they paste by themselves.
     function focusInTextField() {
@@ -58,6 +78,7 @@ FocusScope {
         onAddRequested: text => shell.openAdd(text)
         onSettingsRequested: shell.openSettings()
         onNoticeRequested: (text, icon) => Notice.show(text, icon)
+        onOfferArrived: shell.showNextOffer()
     }
 
     // What arrived before the shell existed is taken after its first frame.
@@ -307,6 +328,13 @@ FocusScope {
         anchors.fill: parent
     }
     Component {
+        id: settingsRoute
+        SettingsScreen {
+            sheets: actionSheets
+            onCloseRequested: shell.closeRoute()
+        }
+    }
+    Component {
         id: nowPlayingRoute
         NowPlayingScreen {
             onCloseRequested: shell.closeRoute()
@@ -326,5 +354,16 @@ FocusScope {
     DropHint {
         anchors.fill: parent
         shown: drop.containsDrag
+    }
+
+    // Files arriving from a device nearby, above every screen.
+    ReceiveBanner {
+        objectName: "receiveBanner"
+        maxWidth: shell.width - 32
+        width: implicitWidth
+        height: implicitHeight
+        x: Math.round((shell.width - width) / 2)
+        y: 10
+        z: 10
     }
 }
