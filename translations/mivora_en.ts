@@ -1143,5 +1143,9 @@
         <source>Смотреть с %1</source>
         <translation>Watch from %1</translation>
     </message>
+    <message>
+        <source>В папке пока нет видео</source>
+        <translation>No videos in this folder yet</translation>
+    </message>
 </context>
 </TS>

@@ -1143,5 +1143,9 @@
         <source>Смотреть с %1</source>
         <translation>Дивитися з %1</translation>
     </message>
+    <message>
+        <source>В папке пока нет видео</source>
+        <translation>У папці ще немає відео</translation>
+    </message>
 </context>
 </TS>
