@@ -14,7 +14,7 @@ Pressable {
     interactive: true
     pressScale: 0.97
     hoverScale: 1
-    tooltip: title
+    Accessible.name: title
     Accessible.description: subtitle
 
     Rectangle {

@@ -91,7 +91,7 @@ Item {
                         interactive: true
                         width: 44
                         height: 44
-                        tooltip: modelData
+                        Accessible.name: modelData
                         Accessible.role: Accessible.RadioButton
                         Accessible.checkable: true
                         Accessible.checked: chosen

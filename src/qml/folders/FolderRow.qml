@@ -18,7 +18,7 @@ Pressable {
     interactive: true
     pressScale: 0.98
     hoverScale: 1
-    tooltip: title
+    Accessible.name: title
     implicitHeight: content.implicitHeight + 24
     Accessible.description: subtitle
     onLongPressed: if (hasMenu) row.menuRequested(null)

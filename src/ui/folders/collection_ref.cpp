@@ -65,11 +65,11 @@ QString CollectionRef::icon(const Library &library) const
 QString CollectionRef::token() const
 {
     if (smart)
-        return smartPrefix + SmartFilters::name(*smart);
+        return smartPrefix.toString() + SmartFilters::name(*smart);
     if (folderId)
-        return folderPrefix + *folderId;
+        return folderPrefix.toString() + *folderId;
     if (category)
-        return categoryPrefix + *category;
+        return categoryPrefix.toString() + *category;
     return musicToken.toString();
 }
 

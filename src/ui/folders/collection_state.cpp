@@ -7,6 +7,9 @@
 #include "ui/actions/video_actions.h"
 #include "ui/library/library_sort.h"
 
+#include <algorithm>
+#include <utility>
+
 CollectionState::CollectionState(Library &library, Prefs &prefs, Nav &nav, VideoActions &actions,
                                  QObject *parent)
     : QObject(parent), _library(library), _prefs(prefs), _nav(nav), _actions(actions),

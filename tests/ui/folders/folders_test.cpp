@@ -1,3 +1,4 @@
+#include "core/fmt.h"
 #include "ui/actions/video_actions.h"
 #include "ui/folders/collection_ref.h"
 #include "ui/folders/folder_editor_state.h"
@@ -17,7 +18,7 @@ static void PrintTo(const QString &s, std::ostream *os)
 
 namespace {
 
-QString u8(const char *s)
+QString ru(const char *s)
 {
     return QString::fromUtf8(s);
 }
@@ -33,8 +34,10 @@ QStringList idsOf(const QList<Video *> &items)
 // Runs the background rule job to its end.
 void finishRules(Library &library)
 {
-    auto *job = library.findChild<FolderRulesJob *>();
-    ASSERT_NE(job, nullptr);
+    // The newest job: a finished one may still wait for its deferred delete.
+    const auto jobs = library.findChildren<FolderRulesJob *>();
+    ASSERT_FALSE(jobs.isEmpty());
+    FolderRulesJob *job = jobs.last();
     QSignalSpy done(job, &FolderRulesJob::finished);
     ASSERT_TRUE(done.wait(5000));
 }
@@ -103,8 +106,8 @@ TEST(CollectionRefTest, TitlesAndIconsIncludingMissingGroups)
         {CollectionRef::ofCategory(QStringLiteral("no-such-category")), "", "sparkles"},
     };
     for (const auto &c : cases) {
-        EXPECT_EQ(c.ref.title(env.library), u8(c.title)) << c.ref.token().toStdString();
-        EXPECT_EQ(c.ref.icon(env.library), u8(c.icon)) << c.ref.token().toStdString();
+        EXPECT_EQ(c.ref.title(env.library), ru(c.title)) << c.ref.token().toStdString();
+        EXPECT_EQ(c.ref.icon(env.library), ru(c.icon)) << c.ref.token().toStdString();
     }
 }
 
@@ -116,7 +119,7 @@ TEST(CollectionRefTest, TokensRoundTripAndNonsenseIsNone)
           CollectionRef::ofCategory(QStringLiteral("custom:a:b"))})
         EXPECT_EQ(CollectionRef::fromToken(ref.token()), ref) << ref.token().toStdString();
     for (const char *bad : {"", "smart:nope", "folder:", "category:", "Music", "x"})
-        EXPECT_FALSE(CollectionRef::fromToken(u8(bad)).has_value()) << bad;
+        EXPECT_FALSE(CollectionRef::fromToken(ru(bad)).has_value()) << bad;
 }
 
 // --- Overview ---
@@ -154,8 +157,8 @@ TEST(FoldersOverviewTest, RowsCountWhatTheirCollectionsList)
             EXPECT_EQ(row.preview[i].toMap().value(QStringLiteral("videoId")).toString(),
                       listed[i]->id);
     }
-    EXPECT_EQ(titles, QStringList({u8("Избранное"), u8("Не просмотрено"), u8("Недавние"),
-                                   u8("Музыка"), QStringLiteral("Empty"), QStringLiteral("Full")}));
+    EXPECT_EQ(titles, QStringList({ru("Избранное"), ru("Не просмотрено"), ru("Недавние"),
+                                   ru("Музыка"), QStringLiteral("Empty"), QStringLiteral("Full")}));
     EXPECT_EQ(content.rows[3].subtitle, Fmt::links(2));
     EXPECT_EQ(content.rows[4].folderId, empty->id);
     EXPECT_EQ(content.rows[4].icon, QStringLiteral("star"));
@@ -182,7 +185,7 @@ TEST(FoldersOverviewTest, CategoryTilesIncludeHiddenOnesPinnedFirst)
     QStringList refs;
     for (const auto &tile : content.tiles)
         refs.append(tile.ref);
-    EXPECT_EQ(refs, QStringList({u8("category:custom:Свадьбы"), QStringLiteral("category:editing"),
+    EXPECT_EQ(refs, QStringList({ru("category:custom:Свадьбы"), QStringLiteral("category:editing"),
                                  QStringLiteral("category:sound")}));
     EXPECT_EQ(content.tiles[1].count, 2);
     EXPECT_EQ(content.tiles[1].subtitle, Fmt::items(2));
@@ -271,15 +274,15 @@ TEST(CollectionStateTest, AFolderDeletedWhileOpenStaysOpenAndEmpty)
     EXPECT_EQ(page.title(), QStringLiteral("Soon gone"));
     EXPECT_EQ(page.totals(), Fmt::items(1) + QStringLiteral(" · ") + Fmt::longDuration(90));
 
-    env.screen.folderMenu(folder->id)->trigger(QStringLiteral("delete"));
+    std::unique_ptr<MenuModel>(env.screen.folderMenu(folder->id))->trigger(QStringLiteral("delete"));
     env.screen.finishDelete(folder->id, true);
     page.flush();
     EXPECT_TRUE(env.screen.isOpen());
-    EXPECT_EQ(page.title(), u8("Папка"));
+    EXPECT_EQ(page.title(), ru("Папка"));
     EXPECT_EQ(page.icon(), QStringLiteral("folder.fill"));
     EXPECT_FALSE(page.hasItems());
     EXPECT_TRUE(page.folderId().isEmpty());
-    EXPECT_EQ(page.emptyText(), u8("Здесь появятся подходящие видео."));
+    EXPECT_EQ(page.emptyText(), ru("Здесь появятся подходящие видео."));
 }
 
 TEST(CollectionStateTest, EmptyTextsDependOnTheGroup)
@@ -288,9 +291,9 @@ TEST(CollectionStateTest, EmptyTextsDependOnTheGroup)
     Folder *folder = env.library.createFolder(QStringLiteral("Empty"));
     env.screen.open(CollectionRef::ofFolder(folder->id));
     CollectionState &page = *env.screen.collection();
-    EXPECT_EQ(page.emptyText(), u8("Добавьте видео в эту папку из карточки или при сохранении."));
+    EXPECT_EQ(page.emptyText(), ru("Добавьте видео в эту папку из карточки или при сохранении."));
     env.screen.open(CollectionRef::ofSmart(SmartFilter::favorites));
-    EXPECT_EQ(page.emptyText(), u8("Здесь появятся подходящие видео."));
+    EXPECT_EQ(page.emptyText(), ru("Здесь появятся подходящие видео."));
     EXPECT_TRUE(page.folderId().isEmpty());
 }
 
@@ -324,7 +327,7 @@ TEST(FoldersScreenTest, FolderMenuEntries)
                                            QStringLiteral("sendToMivora"), QStringLiteral("-"),
                                            QStringLiteral("delete")}));
     EXPECT_TRUE(menu->entry(QStringLiteral("delete"))->emphasised);
-    EXPECT_EQ(menu->entry(QStringLiteral("delete"))->label, u8("Удалить папку"));
+    EXPECT_EQ(menu->entry(QStringLiteral("delete"))->label, ru("Удалить папку"));
 
     QSignalSpy edit(&env.screen, &FoldersScreenState::editRequested);
     menu->trigger(QStringLiteral("edit"));
@@ -365,9 +368,9 @@ TEST(FoldersScreenTest, DeletingAFolderAsksAndKeepsItsItems)
     QSignalSpy ask(&env.screen, &FoldersScreenState::deleteRequested);
     std::unique_ptr<MenuModel>(env.screen.folderMenu(id))->trigger(QStringLiteral("delete"));
     ASSERT_EQ(ask.count(), 1);
-    EXPECT_EQ(ask.at(0).at(1).toString(), u8("Удалить «Свет»?"));
-    EXPECT_EQ(ask.at(0).at(2).toString(), u8("Видео останутся в библиотеке."));
-    EXPECT_EQ(ask.at(0).at(3).toString(), u8("Удалить"));
+    EXPECT_EQ(ask.at(0).at(1).toString(), ru("Удалить «Свет»?"));
+    EXPECT_EQ(ask.at(0).at(2).toString(), ru("Видео останутся в библиотеке."));
+    EXPECT_EQ(ask.at(0).at(3).toString(), ru("Удалить"));
 
     env.screen.finishDelete(id, false);
     EXPECT_NE(env.library.folder(id), nullptr);
@@ -384,13 +387,13 @@ TEST(FoldersScreenTest, DeletingAFolderAsksAndKeepsItsItems)
 TEST(FolderEditorTest, KeywordsFieldIsSplitTrimmedAndCleaned)
 {
     const std::pair<const char *, QStringList> cases[] = {
-        {" переход ,, glitch ,", {u8("переход"), QStringLiteral("glitch")}},
+        {" переход ,, glitch ,", {ru("переход"), QStringLiteral("glitch")}},
         {"", {}},
         {" , ,", {}},
         {"one phrase with spaces", {QStringLiteral("one phrase with spaces")}},
     };
     for (const auto &[field, words] : cases)
-        EXPECT_EQ(FolderEditorState::keywords(u8(field)), words) << field;
+        EXPECT_EQ(FolderEditorState::keywords(ru(field)), words) << field;
 }
 
 TEST(FolderEditorTest, SymbolsAreTheEighteenInOrder)
@@ -407,7 +410,7 @@ TEST(FolderEditorTest, ABlankNameSavesNothing)
     FoldersEnv env;
     for (const char *name : {"", "   "}) {
         FolderEditorState editor(env.library, {});
-        editor.setProperty("name", u8(name));
+        editor.setProperty("name", ru(name));
         editor.setProperty("words", QStringLiteral("glitch"));
         EXPECT_FALSE(editor.save()) << name;
     }
@@ -424,7 +427,7 @@ TEST(FolderEditorTest, ANewFolderCollectsMatchingItemsWithOneChangeAtTheEnd)
 
     FolderEditorState editor(env.library, {});
     EXPECT_TRUE(editor.isNew());
-    EXPECT_EQ(editor.title(), u8("Новая папка"));
+    EXPECT_EQ(editor.title(), ru("Новая папка"));
     editor.setProperty("name", QStringLiteral("  Glitches "));
     editor.setProperty("symbol", QStringLiteral("flame"));
     editor.setProperty("words", QStringLiteral(" glitch ,, "));
@@ -465,7 +468,7 @@ TEST(FolderEditorTest, EditingKeepsItemsAndHiddenCustomRules)
 
     FolderEditorState editor(env.library, folder->id);
     EXPECT_FALSE(editor.isNew());
-    EXPECT_EQ(editor.title(), u8("Папка"));
+    EXPECT_EQ(editor.title(), ru("Папка"));
     EXPECT_EQ(editor.name(), QStringLiteral("Refs"));
     EXPECT_EQ(editor.symbol(), QStringLiteral("star"));
     EXPECT_EQ(editor.words(), QStringLiteral("glitch, light"));
@@ -478,7 +481,7 @@ TEST(FolderEditorTest, EditingKeepsItemsAndHiddenCustomRules)
     finishRules(env.library);
     EXPECT_EQ(folder->autoKeywords, QStringList({QStringLiteral("light")}));
     EXPECT_EQ(folder->autoCategories,
-              QStringList({u8("custom:Свадьбы"), QStringLiteral("sound")}));
+              QStringList({ru("custom:Свадьбы"), QStringLiteral("sound")}));
     // Rules never take an item out; the kept custom rule still collects.
     EXPECT_EQ(glitch->folderIds, QStringList({folder->id}));
     EXPECT_EQ(wedding->folderIds, QStringList({folder->id}));
