@@ -59,7 +59,7 @@ Item {
             mouseClick(one("symbol:flame"))
             mouseClick(one("trailing"))
             tryVerify(() => one("folderName") === null)
-            tryCompare(folderRows(), "length", before + 1)
+            tryVerify(() => folderRows().length === before + 1)
             const id = folderRows()[before]
 
             tryVerify(() => one("group:folder:" + id) !== null)
@@ -76,8 +76,10 @@ Item {
             // The menu's delete asks first; only the confirming button deletes.
             root.folders.folderMenu(id).trigger("delete")
             tryVerify(() => one("action") !== null)
+            wait(500) // the sheet's entrance
             mouseClick(one("action"))
-            tryCompare(folderRows(), "length", before)
+            tryVerify(() => one("action") === null)
+            tryVerify(() => folderRows().length === before)
         }
     }
 }
