@@ -47,7 +47,8 @@ double toNextFrame(QQuickWindow *window, const std::function<void()> &change)
     clock.start();
     change();
     window->update();
-    QTest::qWaitFor([&] { return shown; }, 10000);
+    if (!QTest::qWaitFor([&] { return shown; }, 10000))
+        std::fprintf(stderr, "no frame within 10 s\n");
     QObject::disconnect(c);
     return double(clock.nsecsElapsed()) / 1e6;
 }
@@ -177,7 +178,8 @@ int main(int argc, char **argv)
     auto *job = lib.findChild<FolderRulesJob *>();
     if (job)
         QObject::connect(job, &FolderRulesJob::finished, [&](int n) { joined = n; });
-    QTest::qWaitFor([&] { return joined >= 0; }, 120000);
+    if (!QTest::qWaitFor([&] { return joined >= 0; }, 120000))
+        std::fprintf(stderr, "the folder did not fill within 2 minutes\n");
     const double filled = double(total.nsecsElapsed()) / 1e6;
     QTest::qWait(500); // the screens' rebuilds after the one change
     running = false;
