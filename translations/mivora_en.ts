@@ -1150,6 +1150,8 @@
     <message>
         <source>Закладки сохранены</source>
         <translation>Bookmarks saved</translation>
+    </message>
+    <message>
         <source>Резервная копия повреждена: ошибка в строке {line}, позиция {column} — ничего не изменено</source>
         <translation>The backup is damaged: error at line {line}, column {column} — nothing was changed</translation>
     </message>
@@ -1164,6 +1166,10 @@
     <message>
         <source>Файл больше {size} — такой импорт не поддерживается, ничего не изменено</source>
         <translation>The file is larger than {size} — such an import is not supported, nothing was changed</translation>
+    </message>
+    <message>
+        <source>В папке пока нет видео</source>
+        <translation>No videos in this folder yet</translation>
     </message>
 </context>
 </TS>

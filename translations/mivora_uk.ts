@@ -1150,6 +1150,8 @@
     <message>
         <source>Закладки сохранены</source>
         <translation>Закладки збережено</translation>
+    </message>
+    <message>
         <source>Резервная копия повреждена: ошибка в строке {line}, позиция {column} — ничего не изменено</source>
         <translation>Резервну копію пошкоджено: помилка в рядку {line}, позиція {column} — нічого не змінено</translation>
     </message>
@@ -1164,6 +1166,10 @@
     <message>
         <source>Файл больше {size} — такой импорт не поддерживается, ничего не изменено</source>
         <translation>Файл більший за {size} — такий імпорт не підтримується, нічого не змінено</translation>
+    </message>
+    <message>
+        <source>В папке пока нет видео</source>
+        <translation>У папці ще немає відео</translation>
     </message>
 </context>
 </TS>

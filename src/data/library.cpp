@@ -421,21 +421,47 @@ double Library::totalDuration(const QList<Video *> &items)
 
 void Library::applyFolderRules(Video *video) const
 {
-    const QString &text = video->searchText();
+    applyFolderRules(video, folderRules());
+}
+
+Library::FolderRules Library::folderRules() const
+{
+    FolderRules out;
+    out.rules.reserve(_folders.size());
     for (const auto &f : _folders) {
-        if (video->folderIds.contains(f->id))
-            continue;
-        bool match =
-            f->autoCategories.contains(video->categoryName) ||
-            (!video->customCategory.isEmpty() &&
-             f->autoCategories.contains(CustomCategoryPrefix.toString() + video->customCategory));
-        for (int i = 0; !match && i < f->autoKeywords.size(); ++i) {
-            const QString word = f->autoKeywords[i].trimmed();
-            match = !word.isEmpty() && text.contains(Fmt::fold(word));
+        FolderRules::Rule rule{f->id, f->autoCategories, {}};
+        for (const QString &word : f->autoKeywords) {
+            const QString trimmed = word.trimmed();
+            if (!trimmed.isEmpty())
+                rule.words.append(Fmt::fold(trimmed));
         }
-        if (match)
-            video->folderIds.append(f->id);
+        out.rules.push_back(std::move(rule));
     }
+    return out;
+}
+
+bool Library::applyFolderRules(Video *video, const FolderRules &rules)
+{
+    bool joined = false;
+    const QString custom = video->customCategory.isEmpty()
+                               ? QString()
+                               : CustomCategoryPrefix.toString() + video->customCategory;
+    for (const FolderRules::Rule &f : rules.rules) {
+        if (video->folderIds.contains(f.folderId))
+            continue;
+        bool match = f.categories.contains(video->categoryName) ||
+                     (!custom.isEmpty() && f.categories.contains(custom));
+        if (!match && !f.words.isEmpty()) {
+            const QString &text = video->searchText();
+            for (int i = 0; !match && i < f.words.size(); ++i)
+                match = text.contains(f.words[i]);
+        }
+        if (match) {
+            video->folderIds.append(f.folderId);
+            joined = true;
+        }
+    }
+    return joined;
 }
 
 QStringList Library::cleanTags(const QStringList &tags)

@@ -84,6 +84,19 @@ public:
     double totalDuration() const;
     static double totalDuration(const QList<Video *> &items);
     void applyFolderRules(Video *video) const;
+    // The folders' collect rules with their keywords folded once, for applying them to many
+    // items; taken again whenever folders may have changed.
+    struct FolderRules {
+        struct Rule {
+            QString folderId;
+            QStringList categories;
+            QStringList words; // folded, none empty
+        };
+        std::vector<Rule> rules;
+    };
+    FolderRules folderRules() const;
+    // True when the item joined a folder.
+    static bool applyFolderRules(Video *video, const FolderRules &rules);
     static QStringList cleanTags(const QStringList &tags);
 
     // video: the one item that changed; none: any item or folder may have changed.

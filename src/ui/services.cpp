@@ -37,6 +37,8 @@ Services::Services(AppServices *services)
       _actions(new VideoActions(*services->library, *_nav, {}, this)),
       _libraryScreen(
           new LibraryScreenState(*services->library, *services->prefs, *_nav, *_actions, this)),
+      _foldersScreen(
+          new FoldersScreenState(*services->library, *services->prefs, *_nav, *_actions, this)),
       _pops(new PopTracker(*services->library, &QDateTime::currentDateTimeUtc, this)),
       _searchRequest(new SearchRequest(this)),
       _bookmarks(new BookmarkFiles(*services->library, this)),

@@ -5,6 +5,7 @@
 #include "ui/actions/video_actions.h"
 #include "ui/bookmark_files.h"
 #include "ui/cards/pop_tracker.h"
+#include "ui/folders/folders_screen_state.h"
 #include "ui/library/library_screen_state.h"
 #include "ui/nav.h"
 #include "ui/search/search_request.h"
@@ -44,6 +45,7 @@ class Services : public QObject {
     Q_PROPERTY(VideoActions *actions READ actions CONSTANT)
     // One state object per screen; the screens are kept alive, so is their state.
     Q_PROPERTY(LibraryScreenState *libraryScreen READ libraryScreen CONSTANT)
+    Q_PROPERTY(FoldersScreenState *foldersScreen READ foldersScreen CONSTANT)
     Q_PROPERTY(PopTracker *pops READ pops CONSTANT)
     // A query that another screen left for the search screen.
     Q_PROPERTY(SearchRequest *searchRequest READ searchRequest CONSTANT)
@@ -67,6 +69,7 @@ public:
     Nav *nav() const { return _nav; }
     VideoActions *actions() const { return _actions; }
     LibraryScreenState *libraryScreen() const { return _libraryScreen; }
+    FoldersScreenState *foldersScreen() const { return _foldersScreen; }
     PopTracker *pops() const { return _pops; }
     SearchRequest *searchRequest() const { return _searchRequest; }
     BookmarkFiles *bookmarks() const { return _bookmarks; }
@@ -85,6 +88,7 @@ private:
     Nav *_nav;
     VideoActions *_actions;
     LibraryScreenState *_libraryScreen;
+    FoldersScreenState *_foldersScreen;
     PopTracker *_pops;
     SearchRequest *_searchRequest;
     BookmarkFiles *_bookmarks;

@@ -91,6 +91,10 @@ FocusScope {
         }
     }
     Component.onCompleted: forceActiveFocus()
+    // Back in an open collection returns to the folders overview.
+    Keys.onEscapePressed: event => {
+        event.accepted = shell.nav.tab === AppTab.Folders && foldersScreen.back()
+    }
 
     ActionSheets {
         id: actionSheets
@@ -144,12 +148,12 @@ FocusScope {
             onSettingsRequested: shell.openSettings()
             onAddRequested: shell.openAdd("")
         }
-        SectionPlaceholder {
+        FoldersScreen {
+            id: foldersScreen
             objectName: "section:folders"
             anchors.fill: parent
             visible: shell.nav.tab === AppTab.Folders
-            icon: "folder.fill"
-            title: qsTranslate("Mivora", "Папки")
+            sheets: actionSheets
         }
         Loader {
             anchors.fill: parent

@@ -1,0 +1,195 @@
+#include "bench_window.h"
+#include "ui/folders/folder_editor_state.h"
+#include "ui/folders/folder_rules_job.h"
+#include "ui/folders/folders_overview.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QGuiApplication>
+#include <QQuickWindow>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QtQml/QQmlExtensionPlugin>
+
+#include <algorithm>
+#include <functional>
+#include <cstdio>
+#include <vector>
+
+Q_IMPORT_QML_PLUGIN(MivoraPlugin)
+
+// The folders tab with a large library, under a real display (Xvfb):
+//   folders_frames LIBRARY.json [--size WxH]
+// The library is given 100 folders. Then:
+// 1. opens the folders tab (cold, then after a library change) and reports the time from
+//    the switch to the first frame that shows it;
+// 2. saves a new folder whose keyword matches half of the items and reports the longest
+//    time the interface thread went without returning to its event loop, and the frame
+//    intervals, until the folder has filled.
+namespace {
+
+double percentile(std::vector<double> v, double p)
+{
+    if (v.empty())
+        return 0;
+    std::sort(v.begin(), v.end());
+    return v[size_t(double(v.size() - 1) * p)];
+}
+
+// Milliseconds from now to the next presented frame.
+double toNextFrame(QQuickWindow *window, const std::function<void()> &change)
+{
+    bool shown = false;
+    QElapsedTimer clock;
+    auto c = QObject::connect(window, &QQuickWindow::frameSwapped, window, [&] { shown = true; });
+    clock.start();
+    change();
+    window->update();
+    if (!QTest::qWaitFor([&] { return shown; }, 10000))
+        std::fprintf(stderr, "no frame within 10 s\n");
+    QObject::disconnect(c);
+    return double(clock.nsecsElapsed()) / 1e6;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
+    QString library;
+    QSize size(1280, 800);
+    for (int i = 1; i < argc; ++i) {
+        const QByteArray arg = argv[i];
+        if (arg == "--size" && i + 1 < argc) {
+            const QList<QByteArray> wh = QByteArray(argv[++i]).split('x');
+            size = QSize(wh.value(0).toInt(), wh.value(1).toInt());
+        } else {
+            library = QString::fromLocal8Bit(arg);
+        }
+    }
+    if (library.isEmpty()) {
+        std::fprintf(stderr, "usage: folders_frames LIBRARY.json [--size WxH]\n");
+        return 2;
+    }
+    QTemporaryDir home;
+    qputenv("XDG_DATA_HOME", home.filePath(QStringLiteral("data")).toUtf8());
+    qputenv("XDG_CONFIG_HOME", home.filePath(QStringLiteral("config")).toUtf8());
+    qputenv("XDG_CACHE_HOME", home.filePath(QStringLiteral("cache")).toUtf8());
+    QDir().mkpath(home.filePath(QStringLiteral("config/Mivora")));
+    QDir().mkpath(home.filePath(QStringLiteral("data/Mivora/Mivora")));
+    {
+        QFile conf(home.filePath(QStringLiteral("config/Mivora/Mivora.conf")));
+        conf.open(QIODevice::WriteOnly);
+        conf.write("[General]\nonboarded=true\nlanguage=ru\ntheme=light\nnearby.enabled=false\n"
+                   "sort.auto=false\n");
+    }
+    QFile::copy(library, home.filePath(QStringLiteral("data/Mivora/Mivora/mivora-library.json")));
+
+    QGuiApplication app(argc, argv);
+    BenchWindow bench;
+    if (!bench.open(size))
+        return 1;
+    QQuickWindow *window = bench.window;
+    Library &lib = *bench.services->library;
+    Services *services = Services::of(window);
+    if (!services) {
+        std::fprintf(stderr, "no services\n");
+        return 1;
+    }
+    QTest::qWait(2500);
+
+    {
+        Library::Batch batch(lib);
+        for (int i = int(lib.folders().size()); i < 100; ++i) {
+            Folder *f = lib.createFolder(QStringLiteral("Папка %1").arg(i));
+            f->autoKeywords = {QStringLiteral("нетакогослова%1").arg(i)};
+        }
+        // Half of the items get a word only the new folder's rule will look for.
+        for (size_t i = 0; i < lib.videos().size(); i += 2) {
+            Video *v = lib.videos()[i].get();
+            v->title += QStringLiteral(" zzmark");
+            v->touch();
+        }
+        lib.changed();
+    }
+    QTest::qWait(1500);
+    std::printf("items: %d, folders: %zu, categories: %zu, window %dx%d\n", lib.count(),
+                lib.folders().size(), lib.categoryCounts().size(), size.width(), size.height());
+
+    // 1. Opening the overview.
+    QElapsedTimer build;
+    build.start();
+    const auto content = FoldersOverview::build(lib, *bench.services->prefs,
+                                                QDateTime::currentDateTime());
+    std::printf("overview content built in %.1f ms (%zu rows, %zu tiles)\n",
+                double(build.nsecsElapsed()) / 1e6, content.rows.size(), content.tiles.size());
+    Nav &nav = *services->nav();
+    std::printf("open the folders tab, first time: %.1f ms\n",
+                toNextFrame(window, [&] { nav.go(AppTab::Folders); }));
+    toNextFrame(window, [&] { nav.go(AppTab::Library); });
+    QTest::qWait(300);
+    lib.changed(lib.videos().front().get());
+    QTest::qWait(300);
+    std::printf("open the folders tab after a change: %.1f ms\n",
+                toNextFrame(window, [&] { nav.go(AppTab::Folders); }));
+    QTest::qWait(500);
+
+    // 2. Saving a folder that collects half of the library, while frames keep coming.
+    std::vector<double> intervals;
+    QElapsedTimer frame;
+    bool running = true;
+    auto frames = QObject::connect(window, &QQuickWindow::frameSwapped, window, [&] {
+        if (frame.isValid())
+            intervals.push_back(double(frame.nsecsElapsed()) / 1e6);
+        frame.restart();
+        if (running)
+            window->update();
+    });
+    // The longest time between two turns of the event loop.
+    double longest = 0;
+    QElapsedTimer turn;
+    QTimer ping;
+    ping.setInterval(1);
+    QObject::connect(&ping, &QTimer::timeout, [&] {
+        if (turn.isValid())
+            longest = std::max(longest, double(turn.nsecsElapsed()) / 1e6);
+        turn.restart();
+    });
+    ping.start();
+    QTest::qWait(200);
+    longest = 0;
+    intervals.clear();
+
+    QElapsedTimer total;
+    total.start();
+    FolderEditorState editor(lib, {});
+    editor.setProperty("name", QStringLiteral("Half"));
+    editor.setProperty("words", QStringLiteral("zzmark"));
+    double saveCall = 0;
+    {
+        QElapsedTimer call;
+        call.start();
+        editor.save();
+        saveCall = double(call.nsecsElapsed()) / 1e6;
+    }
+    int joined = -1;
+    auto *job = lib.findChild<FolderRulesJob *>();
+    if (job)
+        QObject::connect(job, &FolderRulesJob::finished, [&](int n) { joined = n; });
+    if (!QTest::qWaitFor([&] { return joined >= 0; }, 120000))
+        std::fprintf(stderr, "the folder did not fill within 2 minutes\n");
+    const double filled = double(total.nsecsElapsed()) / 1e6;
+    QTest::qWait(500); // the screens' rebuilds after the one change
+    running = false;
+    ping.stop();
+    QObject::disconnect(frames);
+    std::printf("folder save: save() %.1f ms, filled after %.0f ms, %d items joined\n", saveCall,
+                filled, joined);
+    std::printf("  longest interface-thread stall %.1f ms; frame interval p50 %.1f ms, p95 %.1f "
+                "ms, max %.1f ms over %zu frames\n",
+                longest, percentile(intervals, 0.5), percentile(intervals, 0.95),
+                percentile(intervals, 1.0), intervals.size());
+    return 0;
+}

@@ -1,0 +1,75 @@
+#pragma once
+
+#include "ui/folders/group_list_model.h"
+
+#include <QDateTime>
+#include <QObject>
+#include <QTimer>
+#include <QtQml/qqml.h>
+
+class Library;
+class Prefs;
+class Video;
+
+// The overview page of the folders tab: the header's counts, the rows of the smart
+// collections, music and the user's folders, and the category tiles. Built in one walk of
+// the library; while the page is not shown, changes only mark it stale.
+class FoldersOverview : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("The overview is made by the folders screen")
+    Q_PROPERTY(GroupListModel *rows READ rows CONSTANT)
+    Q_PROPERTY(GroupListModel *tiles READ tiles CONSTANT)
+    // The number of folders and of the items in at least one of them.
+    Q_PROPERTY(QString subtitle READ subtitle NOTIFY changed)
+    Q_PROPERTY(bool hasFolders READ hasFolders NOTIFY changed)
+    Q_PROPERTY(bool hasCategories READ hasCategories NOTIFY changed)
+    // Set by the page: nothing is built while it is hidden.
+    Q_PROPERTY(bool active READ active WRITE setActive NOTIFY activeChanged)
+
+public:
+    FoldersOverview(Library &library, Prefs &prefs, QObject *parent = nullptr);
+
+    struct Content {
+        QString subtitle;
+        bool hasFolders = false;
+        std::vector<GroupListModel::Row> rows;
+        std::vector<GroupListModel::Row> tiles;
+    };
+    // now: the instant "recent" is judged against.
+    static Content build(const Library &library, const Prefs &prefs, const QDateTime &now);
+    // What the mosaic needs to draw one item.
+    static QVariantMap previewOf(const Video &video);
+
+    // The category grid's columns for a window this wide.
+    Q_INVOKABLE static int columns(qreal windowWidth);
+
+    GroupListModel *rows() { return &_rows; }
+    GroupListModel *tiles() { return &_tiles; }
+    QString subtitle() const { return _subtitle; }
+    bool hasFolders() const { return _hasFolders; }
+    bool hasCategories() const { return _tiles.count() > 0; }
+    bool active() const { return _active; }
+    void setActive(bool active);
+
+    // Applies a pending change now.
+    void flush();
+
+Q_SIGNALS:
+    void changed();
+    void activeChanged();
+
+private:
+    void schedule();
+    void rebuild();
+
+    Library &_library;
+    Prefs &_prefs;
+    GroupListModel _rows;
+    GroupListModel _tiles;
+    QString _subtitle;
+    bool _hasFolders = false;
+    bool _active = false;
+    bool _stale = true;
+    QTimer _rebuild;
+};
