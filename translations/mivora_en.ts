@@ -1143,5 +1143,9 @@
         <source>Смотреть с %1</source>
         <translation>Watch from %1</translation>
     </message>
+    <message>
+        <source>Ищем…</source>
+        <translation>Searching…</translation>
+    </message>
 </context>
 </TS>

@@ -1143,5 +1143,9 @@
         <source>Смотреть с %1</source>
         <translation>Дивитися з %1</translation>
     </message>
+    <message>
+        <source>Ищем…</source>
+        <translation>Шукаємо…</translation>
+    </message>
 </context>
 </TS>

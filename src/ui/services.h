@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/library.h"
+#include "data/library_search.h"
 #include "data/prefs.h"
 #include "ui/actions/video_actions.h"
 #include "ui/cards/pop_tracker.h"
@@ -64,6 +65,8 @@ public:
     LibraryScreenState *libraryScreen() const { return _libraryScreen; }
     PopTracker *pops() const { return _pops; }
     SearchRequest *searchRequest() const { return _searchRequest; }
+    // Searches the library off the interface thread; built as soon as the services exist.
+    LibrarySearch *librarySearch() const { return _librarySearch; }
     QString readOnlyReason() const;
     QString language() const;
 
@@ -81,5 +84,6 @@ private:
     LibraryScreenState *_libraryScreen;
     PopTracker *_pops;
     SearchRequest *_searchRequest;
+    LibrarySearch *_librarySearch;
     QString _language;
 };

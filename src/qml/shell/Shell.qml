@@ -54,6 +54,8 @@ FocusScope {
         onAddRequested: text => shell.openAdd(text)
         onSettingsRequested: shell.openSettings()
         onNoticeRequested: (text, icon) => Notice.show(text, icon)
+        // A screen made just now focuses its field by itself after its first frame.
+        onSearchFocusRequested: if (searchSection.item) searchSection.item.focusField()
     }
 
     // What arrived before the shell existed is taken after its first frame.
@@ -127,12 +129,12 @@ FocusScope {
             title: qsTranslate("Mivora", "Папки")
         }
         Loader {
+            id: searchSection
             anchors.fill: parent
             active: shell.nav.tab === AppTab.Search
-            sourceComponent: SectionPlaceholder {
+            sourceComponent: SearchScreen {
                 objectName: "section:search"
-                icon: "magnifyingglass"
-                title: qsTranslate("Mivora", "Поиск")
+                sheets: actionSheets
             }
         }
     }
