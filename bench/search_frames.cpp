@@ -7,6 +7,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QQuickItem>
 #include <QTemporaryDir>
 #include <QTest>
@@ -174,7 +175,10 @@ int main(int argc, char **argv)
             watch.start();
             QElapsedTimer t;
             t.start();
-            QTest::keyClicks(window, QString(c));
+            QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
+            QGuiApplication::sendEvent(window, &press);
+            QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(c));
+            QGuiApplication::sendEvent(window, &release);
             answered = false; // the key's own refresh does not count: its answer does
             if (!QTest::qWaitFor([&] { return shown; }, 10000))
                 std::fprintf(stderr, "no frame for %s\n", qPrintable(state->query()));

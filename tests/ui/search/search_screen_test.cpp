@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QQmlApplicationEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -92,6 +93,17 @@ protected:
     Services *shared = nullptr;
 };
 
+// Types text into the window's focused item, key by key, as a keyboard would.
+void type(QQuickWindow *window, const QString &text)
+{
+    for (const QChar c : text) {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
+        QGuiApplication::sendEvent(window, &press);
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(c));
+        QGuiApplication::sendEvent(window, &release);
+    }
+}
+
 } // namespace
 
 TEST_F(SearchScreenTest, TypingNarrowsTheResultsAndAResultOpensInThePane)
@@ -102,13 +114,13 @@ TEST_F(SearchScreenTest, TypingNarrowsTheResultsAndAResultOpensInThePane)
         [&] { return (field = item("searchField")) && field->hasActiveFocus(); }, 3000));
     EXPECT_TRUE(item("suggestions")->isVisible());
 
-    QTest::keyClicks(window, QStringLiteral("prem"));
+    type(window, QStringLiteral("prem"));
     const int broad = shownFor(QStringLiteral("prem"));
     EXPECT_GE(broad, 2);
-    QTest::keyClicks(window, QStringLiteral("iere davinci"));
+    type(window, QStringLiteral("iere davinci"));
     EXPECT_EQ(shownFor(QStringLiteral("premiere davinci")), 1);
     EXPECT_FALSE(item("suggestions")->isVisible());
-    QTest::keyClicks(window, QStringLiteral("zzz"));
+    type(window, QStringLiteral("zzz"));
     EXPECT_EQ(shownFor(QStringLiteral("premiere davincizzz")), 0);
     EXPECT_EQ(item("searchStatus")->property("text").toString(),
               QStringLiteral("По словам ничего не нашлось"));
