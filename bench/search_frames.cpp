@@ -125,8 +125,8 @@ int main(int argc, char **argv)
     watch.start();
     services->nav()->go(AppTab::Search);
     SearchScreenState *state = nullptr;
-    QTest::qWaitFor([&] { return (state = window->findChild<SearchScreenState *>()) != nullptr; },
-                    5000);
+    (void)QTest::qWaitFor(
+        [&] { return (state = window->findChild<SearchScreenState *>()) != nullptr; }, 5000);
     if (!state) {
         std::fprintf(stderr, "no search screen\n");
         return 1;
@@ -135,9 +135,11 @@ int main(int argc, char **argv)
     QElapsedTimer typed;
     typed.start();
     state->setQuery(QStringLiteral("монтаж"));
-    QTest::qWaitFor([&] { return search.ready(); }, 60000);
+    if (!QTest::qWaitFor([&] { return search.ready(); }, 60000))
+        std::fprintf(stderr, "the index was not ready within a minute\n");
     const double readyAt = double(sinceStart.nsecsElapsed()) / 1e6;
-    QTest::qWaitFor([&] { return state->body() == SearchScreenState::Body::Results; }, 60000);
+    if (!QTest::qWaitFor([&] { return state->body() == SearchScreenState::Body::Results; }, 60000))
+        std::fprintf(stderr, "the query typed during the build was not answered\n");
     const double answeredAfter = double(typed.nsecsElapsed()) / 1e6;
     const double startStall = watch.stop();
     std::printf("index ready %.0f ms after start-up (%.0f ms after the window showed)%s\n",
