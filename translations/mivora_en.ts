@@ -1171,5 +1171,9 @@
         <source>В папке пока нет видео</source>
         <translation>No videos in this folder yet</translation>
     </message>
+    <message>
+        <source>Ищем…</source>
+        <translation>Searching…</translation>
+    </message>
 </context>
 </TS>

@@ -1171,5 +1171,9 @@
         <source>В папке пока нет видео</source>
         <translation>У папці ще немає відео</translation>
     </message>
+    <message>
+        <source>Ищем…</source>
+        <translation>Шукаємо…</translation>
+    </message>
 </context>
 </TS>

@@ -3,11 +3,13 @@
 #include "core/fmt.h"
 
 #include <QHash>
+#include <QMutex>
 #include <QRegularExpression>
 #include <QStringMatcher>
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <unordered_map>
 
 namespace {
@@ -23,16 +25,23 @@ bool isWordChar(char32_t c)
                                                   QRegularExpression::UseUnicodePropertiesOption);
         return !separator.match(QString::fromUcs4(&u, 1)).hasMatch();
     };
+    // The answers are remembered; the search worker and the interface thread both ask.
     if (c < 0x10000) {
         if (c >= 0xd800 && c <= 0xdfff)
-            return false;                           // a lone surrogate
-        static std::array<quint8, 0x10000> known{}; // 0 not asked yet, 1 word, 2 separator
-        quint8 &k = known[c];
-        if (!k)
-            k = ask(c) ? 1 : 2;
-        return k == 1;
+            return false; // a lone surrogate
+        // 0 not asked yet, 1 word, 2 separator; two threads asking at once agree.
+        static std::array<std::atomic<quint8>, 0x10000> known{};
+        std::atomic<quint8> &k = known[c];
+        quint8 v = k.load(std::memory_order_relaxed);
+        if (!v) {
+            v = ask(c) ? 1 : 2;
+            k.store(v, std::memory_order_relaxed);
+        }
+        return v == 1;
     }
+    static QMutex lock;
     static QHash<char32_t, bool> astral;
+    const QMutexLocker locked(&lock);
     auto it = astral.constFind(c);
     if (it == astral.cend())
         it = astral.insert(c, ask(c));
@@ -108,17 +117,37 @@ Query parse(QStringView raw)
     return q;
 }
 
-bool hasTag(const Video &v, const QString &tag)
+bool hasWords(const QString &text, const QStringList &words)
 {
-    return v.tags.contains(tag) || v.suggestedTags.contains(tag);
-}
-
-bool hasWords(const Video &v, const QStringList &words)
-{
-    const QString &text = v.searchText();
     return std::all_of(words.begin(), words.end(),
                        [&text](const QString &w) { return text.contains(w); });
 }
+
+// How the index reads the items of one kind of list.
+struct OwnedItems {
+    static Video *video(const std::unique_ptr<Video> &v) { return v.get(); }
+    static const QString &text(const std::unique_ptr<Video> &v) { return v->searchText(); }
+    static bool hasTag(const std::unique_ptr<Video> &v, const QString &tag)
+    {
+        return v->tags.contains(tag) || v->suggestedTags.contains(tag);
+    }
+};
+struct ItemPointers {
+    static Video *video(Video *v) { return v; }
+    static const QString &text(Video *v) { return v->searchText(); }
+    static bool hasTag(Video *v, const QString &tag)
+    {
+        return v->tags.contains(tag) || v->suggestedTags.contains(tag);
+    }
+};
+struct Copies {
+    static Video *video(const SearchIndex::Copy &c) { return c.video; }
+    static const QString &text(const SearchIndex::Copy &c) { return c.text; }
+    static bool hasTag(const SearchIndex::Copy &c, const QString &tag)
+    {
+        return c.tags.contains(tag) || c.suggestedTags.contains(tag);
+    }
+};
 
 // Thirty-two words per query fit the index's bit masks; more go through plain matching.
 constexpr qsizetype maxIndexedWords = 32;
@@ -149,16 +178,26 @@ QList<Video *> searchLocal(const QList<Video *> &items, QStringView query)
 QList<Video *> SearchIndex::search(const std::vector<std::unique_ptr<Video>> &items,
                                    QStringView query)
 {
-    return run(items, query, [](const std::unique_ptr<Video> &v) { return v.get(); });
+    return run(items, query, OwnedItems());
 }
 
 QList<Video *> SearchIndex::search(const QList<Video *> &items, QStringView query)
 {
-    return run(items, query, [](Video *v) { return v; });
+    return run(items, query, ItemPointers());
 }
 
-template <typename Items, typename Get>
-QList<Video *> SearchIndex::run(const Items &items, QStringView text, Get get)
+QList<Video *> SearchIndex::search(const std::vector<Copy> &items, QStringView query)
+{
+    return run(items, query, Copies());
+}
+
+void SearchIndex::prepare(const std::vector<Copy> &items)
+{
+    sync(items, Copies());
+}
+
+template <typename Items, typename Access>
+QList<Video *> SearchIndex::run(const Items &items, QStringView text, Access access)
 {
     QList<Video *> out;
     const Query q = parse(text);
@@ -166,8 +205,8 @@ QList<Video *> SearchIndex::run(const Items &items, QStringView text, Get get)
         return out;
     if (q.kind == Query::Kind::tag) {
         for (const auto &item : items) {
-            if (hasTag(*get(item), q.tag))
-                out.append(get(item));
+            if (access.hasTag(item, q.tag))
+                out.append(access.video(item));
         }
         return out;
     }
@@ -175,13 +214,13 @@ QList<Video *> SearchIndex::run(const Items &items, QStringView text, Get get)
         q.words.size() <= maxIndexedWords && std::all_of(q.words.begin(), q.words.end(), isOneRun);
     if (!indexable) {
         for (const auto &item : items) {
-            if (hasWords(*get(item), q.words))
-                out.append(get(item));
+            if (hasWords(access.text(item), q.words))
+                out.append(access.video(item));
         }
         return out;
     }
 
-    sync(items, get);
+    sync(items, access);
     // Which dictionary tokens hold which query words.
     _masks.assign(_tokens.size(), 0);
     for (qsizetype b = 0; b < q.words.size(); ++b) {
@@ -204,19 +243,20 @@ QList<Video *> SearchIndex::run(const Items &items, QStringView text, Get get)
         for (quint32 k = e.first, end = e.first + e.count; k < end && found != all; ++k)
             found |= _masks[_pool[k]];
         if (found == all)
-            out.append(get(item));
+            out.append(access.video(item));
     }
     return out;
 }
 
-template <typename Items, typename Get> void SearchIndex::sync(const Items &items, Get get)
+template <typename Items, typename Access>
+void SearchIndex::sync(const Items &items, Access access)
 {
     const size_t n = size_t(items.size());
     bool aligned = _entries.size() == n;
     if (aligned) {
         size_t i = 0;
         for (const auto &item : items) {
-            if (_entries[i++].video != get(item)) {
+            if (_entries[i++].video != access.video(item)) {
                 aligned = false;
                 break;
             }
@@ -233,12 +273,12 @@ template <typename Items, typename Get> void SearchIndex::sync(const Items &item
         size_t i = 0;
         for (const auto &item : items) {
             Entry &e = next[i++];
-            const auto it = known.find(get(item));
+            const auto it = known.find(access.video(item));
             if (it != known.end() && !taken[it->second]) {
                 taken[it->second] = true;
                 e = std::move(_entries[it->second]);
             } else {
-                e.video = get(item);
+                e.video = access.video(item);
             }
         }
         for (size_t j = 0; j < _entries.size(); ++j) {
@@ -250,7 +290,7 @@ template <typename Items, typename Get> void SearchIndex::sync(const Items &item
     size_t i = 0;
     for (const auto &item : items) {
         Entry &e = _entries[i++];
-        const QString &text = get(item)->searchText();
+        const QString &text = access.text(item);
         // A rebuilt search text is a new string: ours keeps the old one alive, so the
         // addresses differ exactly when the item changed.
         if (text.constData() != e.text.constData())

@@ -28,6 +28,18 @@ public:
     QList<Video *> search(const std::vector<std::unique_ptr<Video>> &items, QStringView query);
     QList<Video *> search(const QList<Video *> &items, QStringView query);
 
+    // What a search needs of one item, copied off the item so that another thread can
+    // search it: the item only serves as the answer and is never read.
+    struct Copy {
+        Video *video = nullptr;
+        QString text; // the folded search text
+        QStringList tags;
+        QStringList suggestedTags;
+    };
+    QList<Video *> search(const std::vector<Copy> &items, QStringView query);
+    // Indexes the copies now, so that the next search only looks things up.
+    void prepare(const std::vector<Copy> &items);
+
 private:
     struct Entry {
         const Video *video = nullptr;
@@ -36,9 +48,9 @@ private:
         quint32 count = 0;
     };
 
-    template <typename Items, typename Get>
-    QList<Video *> run(const Items &items, QStringView query, Get get);
-    template <typename Items, typename Get> void sync(const Items &items, Get get);
+    template <typename Items, typename Access>
+    QList<Video *> run(const Items &items, QStringView query, Access access);
+    template <typename Items, typename Access> void sync(const Items &items, Access access);
     void index(Entry &e, const QString &text);
     quint32 tokenId(QStringView token);
     void compact();

@@ -128,15 +128,26 @@ double Video::gridAspect() const
 const QString &Video::searchText() const
 {
     if (!_searchTextValid) {
-        const QChar lf(u'\n');
-        const QString text = title + lf + author + lf + summary + lf + note + lf +
-                             tags.join(QLatin1Char(' ')) + lf + aiSummary + lf +
-                             Sources::displayName(source) + lf + uri().host() + lf +
-                             categoryTitle().value_or(QString()) + lf + customCategory;
-        _searchText = Fmt::fold(text);
+        _searchText = searchParts().fold();
         _searchTextValid = true;
     }
     return _searchText;
+}
+
+SearchParts Video::searchParts() const
+{
+    return {title,  author, summary, note, tags, aiSummary, source, url, categoryTitle().value_or(QString()),
+            customCategory};
+}
+
+QString SearchParts::fold() const
+{
+    const QChar lf(u'\n');
+    const QString text = title + lf + author + lf + summary + lf + note + lf +
+                         tags.join(QLatin1Char(' ')) + lf + aiSummary + lf +
+                         Sources::displayName(source) + lf + QUrl(url).host() + lf + categoryTitle +
+                         lf + customCategory;
+    return Fmt::fold(text);
 }
 
 void Video::touch()

@@ -33,6 +33,25 @@ struct VideoInit {
     std::optional<QDateTime> updatedAt;
 };
 
+// The fields an item's search text is made of, copied so that another thread can fold
+// them while the item goes on changing.
+struct SearchParts {
+    QString title;
+    QString author;
+    QString summary;
+    QString note;
+    QStringList tags;
+    QString aiSummary;
+    Source source = Source::web;
+    QString url;
+    QString categoryTitle; // in the interface language of the moment the parts were taken
+    QString customCategory;
+
+    bool operator==(const SearchParts &) const = default;
+    // The folded search text.
+    QString fold() const;
+};
+
 // One saved link. A plain record owned by the Library; edit fields, then call
 // Library::changed(video) so listeners and search see the change.
 class Video {
@@ -80,6 +99,7 @@ public:
     double gridAspect() const;
     // Folded text of everything search looks at; cached until touch().
     const QString &searchText() const;
+    SearchParts searchParts() const;
 
     void touch();
 

@@ -42,11 +42,14 @@ Services::Services(AppServices *services)
       _pops(new PopTracker(*services->library, &QDateTime::currentDateTimeUtc, this)),
       _searchRequest(new SearchRequest(this)),
       _bookmarks(new BookmarkFiles(*services->library, this)),
+      _librarySearch(new LibrarySearch(*services->library, this)),
       _language(L10n::code())
 {
     connect(_services->prefs.get(), &Prefs::languageChanged, this, [this] {
         if (_language != L10n::code()) {
             _language = L10n::code();
+            // Category titles are part of what search reads.
+            _librarySearch->refreshAll();
             Q_EMIT languageChanged();
         }
     });

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/library.h"
+#include "data/library_search.h"
 #include "data/prefs.h"
 #include "ui/actions/video_actions.h"
 #include "ui/bookmark_files.h"
@@ -73,6 +74,8 @@ public:
     PopTracker *pops() const { return _pops; }
     SearchRequest *searchRequest() const { return _searchRequest; }
     BookmarkFiles *bookmarks() const { return _bookmarks; }
+    // Searches the library off the interface thread; built as soon as the services exist.
+    LibrarySearch *librarySearch() const { return _librarySearch; }
     QString readOnlyReason() const;
     QString language() const;
 
@@ -92,5 +95,6 @@ private:
     PopTracker *_pops;
     SearchRequest *_searchRequest;
     BookmarkFiles *_bookmarks;
+    LibrarySearch *_librarySearch;
     QString _language;
 };

@@ -310,6 +310,7 @@ void ShellController::trigger(Shortcuts::Action action, bool focusInTextField)
     case Shortcuts::Action::Search:
         if (_nav)
             _nav->go(AppTab::Search);
+        Q_EMIT searchFocusRequested();
         return;
     case Shortcuts::Action::Library:
         if (_nav)

@@ -105,6 +105,8 @@ Q_SIGNALS:
     void settingsRequested();
     void noticeRequested(const QString &text, const QString &icon);
     void offerArrived(const QString &senderName);
+    // The search shortcut: the search section is shown and its field should take the keys.
+    void searchFocusRequested();
 
 private:
     void attach(Library &library, Prefs &prefs, Nav *nav);

@@ -3,7 +3,11 @@
 #include "core/fmt.h"
 #include "core/l10n.h"
 #include "data/library.h"
+#include "data/library_search.h"
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 
@@ -198,4 +202,176 @@ TEST(SearchIndexAgreement, SameAnswersAsPlainMatching)
         std::shuffle(items.begin() + 100, items.end(), std::mt19937(round));
     }
     EXPECT_GT(compared, 300); // the queries did find things
+}
+
+namespace {
+
+// Asks and waits for the answer; fails the test after five seconds without one.
+QList<Video *> answer(LibrarySearch &search, const QString &query)
+{
+    std::optional<QList<Video *>> got;
+    const auto c = QObject::connect(&search, &LibrarySearch::answered,
+                                    [&](const QString &q, const QList<Video *> &items) {
+                                        EXPECT_EQ(q, query);
+                                        got = items;
+                                    });
+    search.ask(query);
+    QElapsedTimer clock;
+    clock.start();
+    while (!got && clock.elapsed() < 5000)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    QObject::disconnect(c);
+    EXPECT_TRUE(got.has_value()) << "no answer for " << query.toStdString();
+    return got.value_or(QList<Video *>());
+}
+
+QStringList ids(const QList<Video *> &items)
+{
+    QStringList out;
+    for (const Video *v : items)
+        out << v->id;
+    return out;
+}
+
+QList<Video *> all(const Library &lib)
+{
+    QList<Video *> out;
+    for (const auto &v : lib.videos())
+        out << v.get();
+    return out;
+}
+
+} // namespace
+
+TEST(LibrarySearch, SameAnswersAsPlainMatchingWhileTheLibraryChanges)
+{
+    L10n::resolve(QStringLiteral("ru"));
+    const QStringList pieces = {"ёж",  "еж", "Straße", "strasse", "ÉCOLE", "ecole", "🎬", "42",
+                                "кот", "котёл", "a", "ab", " ", " ", "x-y", "#", "монтаж"};
+    QRandomGenerator rng(5);
+    auto text = [&](int n) {
+        QString s;
+        for (int i = 0; i < n; ++i)
+            s += pieces[rng.bounded(int(pieces.size()))];
+        return s;
+    };
+    TempLibrary t;
+    Library &lib = t.library;
+    const QStringList categories = {"editing", "music", "custom:Свадьбы", ""};
+    auto fill = [&](int from, int n) {
+        for (int i = from; i < from + n; ++i) {
+            Video *v = add(lib, QStringLiteral("https://site%1.com/v/%2").arg(i % 3).arg(i),
+                           text(rng.bounded(8)), {text(1).trimmed().toLower()});
+            v->note = text(rng.bounded(3));
+            v->suggestedTags = {text(1).trimmed().toLower()};
+            const QString category = categories[rng.bounded(int(categories.size()))];
+            if (!category.isEmpty())
+                lib.setCategory(v, category);
+            lib.changed(v);
+        }
+    };
+    fill(0, 300);
+    LibrarySearch search(lib);
+    int compared = 0;
+    for (int round = 0; round < 4; ++round) {
+        for (int q = 0; q < 60; ++q) {
+            const QString query = rng.bounded(6) == 0 ? QStringLiteral("#") + text(1).trimmed()
+                                                      : text(1 + rng.bounded(3));
+            const QList<Video *> expected = plainSearch(all(lib), query);
+            ASSERT_EQ(ids(answer(search, query)), ids(expected)) << query.toStdString();
+            compared += !expected.isEmpty();
+        }
+        // Edit some items one by one, some all at once, remove some and add new ones.
+        QList<Video *> edited;
+        for (const auto &v : lib.videos()) {
+            if (rng.bounded(5) == 0) {
+                v->title = text(rng.bounded(8));
+                v->touch();
+                edited << v.get();
+            }
+        }
+        lib.changed(edited);
+        lib.videos().front()->summary = text(3);
+        lib.videos().front()->touch();
+        lib.changed(lib.videos().front().get());
+        QSet<QString> gone;
+        for (int k = 0; k < 20; ++k)
+            gone << lib.videos()[rng.bounded(int(lib.videos().size()))]->id;
+        lib.deleteItems(gone);
+        fill(1000 * (round + 1), 20);
+    }
+    EXPECT_GT(compared, 100);
+}
+
+TEST(LibrarySearch, AnswersAQuestionAskedBeforeTheIndexIsReady)
+{
+    L10n::resolve(QStringLiteral("ru"));
+    TempLibrary t;
+    {
+        Library::Batch batch(t.library);
+        for (int i = 0; i < 3000; ++i)
+            add(t.library, QStringLiteral("https://example.com/%1").arg(i),
+                QStringLiteral("Клип номер %1").arg(i));
+    }
+    LibrarySearch search(t.library);
+    EXPECT_FALSE(search.ready());
+    // 299, 1299, 2299 and 2990…2999
+    EXPECT_EQ(answer(search, QStringLiteral("номер 299")).size(), 13);
+    EXPECT_TRUE(search.ready());
+}
+
+TEST(LibrarySearch, OnlyTheNewestQuestionIsAnswered)
+{
+    TempLibrary t;
+    add(t.library, QStringLiteral("https://example.com/1"), QStringLiteral("Горы"));
+    add(t.library, QStringLiteral("https://example.com/2"), QStringLiteral("Море"));
+    LibrarySearch search(t.library);
+    QStringList heard;
+    QObject::connect(&search, &LibrarySearch::answered,
+                     [&](const QString &q, const QList<Video *> &) { heard << q; });
+    search.ask(QStringLiteral("гор"));
+    search.ask(QStringLiteral("мор"));
+    EXPECT_EQ(titles(answer(search, QStringLiteral("море"))), QStringList{"Море"});
+    QCoreApplication::processEvents();
+    EXPECT_EQ(heard, QStringList{"море"});
+}
+
+TEST(LibrarySearch, NeverAnswersWithRemovedItems)
+{
+    TempLibrary t;
+    for (int i = 0; i < 50; ++i)
+        add(t.library, QStringLiteral("https://example.com/%1").arg(i), QStringLiteral("Закат"));
+    LibrarySearch search(t.library);
+    ASSERT_EQ(answer(search, QStringLiteral("закат")).size(), 50);
+
+    // The question leaves before the removal; its answer comes after it.
+    std::optional<QList<Video *>> got;
+    QObject::connect(&search, &LibrarySearch::answered,
+                     [&](const QString &, const QList<Video *> &items) { got = items; });
+    search.ask(QStringLiteral("закат"));
+    QSet<QString> gone;
+    for (int i = 0; i < 10; ++i)
+        gone << t.library.videos()[i]->id;
+    t.library.deleteItems(gone);
+    QElapsedTimer clock;
+    clock.start();
+    while (!got && clock.elapsed() < 5000)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    ASSERT_TRUE(got.has_value());
+    EXPECT_EQ(ids(*got), ids(all(t.library)));
+}
+
+TEST(LibrarySearch, CategoryTitlesFollowTheLanguage)
+{
+    L10n::resolve(QStringLiteral("ru"));
+    TempLibrary t;
+    Video *v = add(t.library, QStringLiteral("https://example.com/1"), QStringLiteral("Без слов"));
+    t.library.setCategory(v, QStringLiteral("editing"));
+    LibrarySearch search(t.library);
+    EXPECT_EQ(answer(search, QStringLiteral("монтаж")).size(), 1);
+    L10n::resolve(QStringLiteral("en"));
+    search.refreshAll();
+    EXPECT_EQ(answer(search, QStringLiteral("editing")).size(), 1);
+    EXPECT_EQ(answer(search, QStringLiteral("монтаж")).size(), 0);
+    L10n::resolve(QStringLiteral("ru"));
 }

@@ -79,6 +79,8 @@ FocusScope {
         onSettingsRequested: shell.openSettings()
         onNoticeRequested: (text, icon) => Notice.show(text, icon)
         onOfferArrived: shell.showNextOffer()
+        // A screen made just now focuses its field by itself after its first frame.
+        onSearchFocusRequested: if (searchSection.item) searchSection.item.focusField()
     }
 
     // What arrived before the shell existed is taken after its first frame.
@@ -156,12 +158,12 @@ FocusScope {
             sheets: actionSheets
         }
         Loader {
+            id: searchSection
             anchors.fill: parent
             active: shell.nav.tab === AppTab.Search
-            sourceComponent: SectionPlaceholder {
+            sourceComponent: SearchScreen {
                 objectName: "section:search"
-                icon: "magnifyingglass"
-                title: qsTranslate("Mivora", "Поиск")
+                sheets: actionSheets
             }
         }
     }

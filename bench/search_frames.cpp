@@ -1,0 +1,200 @@
+#include "bench_window.h"
+#include "data/library_search.h"
+#include "ui/nav.h"
+#include "ui/search/search_screen_state.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QQuickItem>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QtQml/QQmlExtensionPlugin>
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+Q_IMPORT_QML_PLUGIN(MivoraPlugin)
+
+// The search screen with a large library, under a real display (Xvfb):
+//   search_frames LIBRARY.json [--size WxH]
+// 1. start-up: when the search index is ready, and the longest time the interface thread was
+//    busy at a stretch meanwhile, with a query typed into the search field right away;
+// 2. typing once the index is ready: from each key press to the first frame that shows its
+//    results (p50, p95, max), and the longest interface-thread stretch while typing.
+namespace {
+
+double percentile(std::vector<double> v, double p)
+{
+    if (v.empty())
+        return 0;
+    std::sort(v.begin(), v.end());
+    return v[size_t(double(v.size() - 1) * p)];
+}
+
+// The longest gap between turns of the interface thread's event loop: a timer that asks to
+// run every 2 ms notices every stretch the thread was busy.
+class StallWatch {
+public:
+    StallWatch()
+    {
+        _timer.setTimerType(Qt::PreciseTimer);
+        _timer.setInterval(2);
+        QObject::connect(&_timer, &QTimer::timeout, [this] {
+            if (_last.isValid())
+                _longest = std::max(_longest, double(_last.nsecsElapsed()) / 1e6);
+            _last.restart();
+        });
+    }
+    void start()
+    {
+        _longest = 0;
+        _last.invalidate();
+        _timer.start();
+    }
+    double stop()
+    {
+        _timer.stop();
+        return _longest;
+    }
+
+private:
+    QTimer _timer;
+    QElapsedTimer _last;
+    double _longest = 0;
+};
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
+    QString library;
+    QSize size(1280, 800);
+    for (int i = 1; i < argc; ++i) {
+        const QByteArray arg = argv[i];
+        if (arg == "--size" && i + 1 < argc) {
+            const QList<QByteArray> wh = QByteArray(argv[++i]).split('x');
+            size = QSize(wh.value(0).toInt(), wh.value(1).toInt());
+        } else {
+            library = QString::fromLocal8Bit(arg);
+        }
+    }
+    if (library.isEmpty()) {
+        std::fprintf(stderr, "usage: search_frames LIBRARY.json [--size WxH]\n");
+        return 2;
+    }
+    QTemporaryDir home;
+    qputenv("XDG_DATA_HOME", home.filePath(QStringLiteral("data")).toUtf8());
+    qputenv("XDG_CONFIG_HOME", home.filePath(QStringLiteral("config")).toUtf8());
+    qputenv("XDG_CACHE_HOME", home.filePath(QStringLiteral("cache")).toUtf8());
+    QDir().mkpath(home.filePath(QStringLiteral("config/Mivora")));
+    QDir().mkpath(home.filePath(QStringLiteral("data/Mivora/Mivora")));
+    {
+        QFile conf(home.filePath(QStringLiteral("config/Mivora/Mivora.conf")));
+        conf.open(QIODevice::WriteOnly);
+        conf.write("[General]\nonboarded=true\nlanguage=ru\ntheme=light\nnearby.enabled=false\n"
+                   "sort.auto=false\n");
+    }
+    QFile::copy(library, home.filePath(QStringLiteral("data/Mivora/Mivora/mivora-library.json")));
+
+    QGuiApplication app(argc, argv);
+    BenchWindow bench;
+    StallWatch watch;
+    QElapsedTimer sinceStart;
+    sinceStart.start();
+    if (!bench.open(size))
+        return 1;
+    QQuickWindow *window = bench.window;
+    auto *services = qobject_cast<Services *>(bench.engine->singletonInstance<QObject *>(
+        qmlTypeId("Mivora", 1, 0, "Services")));
+    if (!services) {
+        std::fprintf(stderr, "no services\n");
+        return 1;
+    }
+    LibrarySearch &search = *services->librarySearch();
+    const double shownAt = double(sinceStart.nsecsElapsed()) / 1e6;
+    std::printf("items: %d, window %dx%d, window shown after %.0f ms (library loaded first)\n",
+                services->library()->count(), size.width(), size.height(), shownAt);
+
+    // 1. Open search at once and type a query while the index is being built.
+    watch.start();
+    services->nav()->go(AppTab::Search);
+    SearchScreenState *state = nullptr;
+    (void)QTest::qWaitFor(
+        [&] { return (state = window->findChild<SearchScreenState *>()) != nullptr; }, 5000);
+    if (!state) {
+        std::fprintf(stderr, "no search screen\n");
+        return 1;
+    }
+    const bool readyEarly = search.ready();
+    QElapsedTimer typed;
+    typed.start();
+    state->setQuery(QStringLiteral("монтаж"));
+    if (!QTest::qWaitFor([&] { return search.ready(); }, 60000))
+        std::fprintf(stderr, "the index was not ready within a minute\n");
+    const double readyAt = double(sinceStart.nsecsElapsed()) / 1e6;
+    if (!QTest::qWaitFor([&] { return state->body() == SearchScreenState::Body::Results; }, 60000))
+        std::fprintf(stderr, "the query typed during the build was not answered\n");
+    const double answeredAfter = double(typed.nsecsElapsed()) / 1e6;
+    const double startStall = watch.stop();
+    std::printf("index ready %.0f ms after start-up (%.0f ms after the window showed)%s\n",
+                readyAt, readyAt - shownAt, readyEarly ? " — already when search opened" : "");
+    std::printf("query typed during the build answered after %.0f ms with %d results; "
+                "longest interface-thread stretch meanwhile %.1f ms\n",
+                answeredAfter, state->items()->count(), startStall);
+    QTest::qWait(1000);
+
+    // 2. Type, key by key, into the focused field.
+    QQuickItem *field = window->findChild<QQuickItem *>(QStringLiteral("searchField"));
+    if (!field) {
+        std::fprintf(stderr, "no search field\n");
+        return 1;
+    }
+    field->forceActiveFocus();
+    const QStringList queries = {QStringLiteral("монтаж свет"), QStringLiteral("davinci лучший"),
+                                 QStringLiteral("камера"), QStringLiteral("цвет grading"),
+                                 QStringLiteral("#монтаж")};
+    std::vector<double> keys;
+    double typingStall = 0;
+    for (const QString &q : queries) {
+        QTest::keyClick(window, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(window, Qt::Key_Backspace);
+        QTest::qWait(300);
+        for (const QChar c : q) {
+            bool shown = false;
+            bool answered = false;
+            auto onChange = QObject::connect(state, &SearchScreenState::changed, [&] {
+                answered = state->body() == SearchScreenState::Body::Results ||
+                           state->body() == SearchScreenState::Body::NoResults;
+            });
+            auto onFrame = QObject::connect(window, &QQuickWindow::frameSwapped, window,
+                                            [&] { shown = answered; });
+            watch.start();
+            QElapsedTimer t;
+            t.start();
+            QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
+            QGuiApplication::sendEvent(window, &press);
+            QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(c));
+            QGuiApplication::sendEvent(window, &release);
+            answered = false; // the key's own refresh does not count: its answer does
+            if (!QTest::qWaitFor([&] { return shown; }, 10000))
+                std::fprintf(stderr, "no frame for %s\n", qPrintable(state->query()));
+            keys.push_back(double(t.nsecsElapsed()) / 1e6);
+            QObject::disconnect(onChange);
+            QObject::disconnect(onFrame);
+            QTest::qWait(120); // a quick typist's pace
+            typingStall = std::max(typingStall, watch.stop());
+        }
+        std::printf("  \"%s\": %d results\n", qPrintable(q), state->items()->count());
+    }
+    std::printf("key press to the frame with its results over %zu keys: p50 %.1f ms, p95 %.1f ms, "
+                "max %.1f ms; longest interface-thread stretch while typing %.1f ms\n",
+                keys.size(), percentile(keys, 0.5), percentile(keys, 0.95),
+                percentile(keys, 1.0), typingStall);
+    return 0;
+}
