@@ -1175,5 +1175,25 @@
         <source>Ищем…</source>
         <translation>Searching…</translation>
     </message>
+    <message>
+        <source>Импорт закладок</source>
+        <translation>Import bookmarks</translation>
+    </message>
+    <message>
+        <source>Экспорт закладок</source>
+        <translation>Export bookmarks</translation>
+    </message>
+    <message>
+        <source>Закладки (*.html *.htm)</source>
+        <translation>Bookmarks (*.html *.htm)</translation>
+    </message>
+    <message>
+        <source>Файл закладок из браузера</source>
+        <translation>A bookmark file from your browser</translation>
+    </message>
+    <message>
+        <source>Для браузера и других программ</source>
+        <translation>For your browser and other apps</translation>
+    </message>
 </context>
 </TS>

@@ -1175,5 +1175,25 @@
         <source>Ищем…</source>
         <translation>Шукаємо…</translation>
     </message>
+    <message>
+        <source>Импорт закладок</source>
+        <translation>Імпорт закладок</translation>
+    </message>
+    <message>
+        <source>Экспорт закладок</source>
+        <translation>Експорт закладок</translation>
+    </message>
+    <message>
+        <source>Закладки (*.html *.htm)</source>
+        <translation>Закладки (*.html *.htm)</translation>
+    </message>
+    <message>
+        <source>Файл закладок из браузера</source>
+        <translation>Файл закладок із браузера</translation>
+    </message>
+    <message>
+        <source>Для браузера и других программ</source>
+        <translation>Для браузера та інших програм</translation>
+    </message>
 </context>
 </TS>

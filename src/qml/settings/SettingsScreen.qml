@@ -54,6 +54,23 @@ FocusScope {
         fileMode: FileDialog.OpenFile
         onAccepted: settings.importFile(selectedFile)
     }
+    // Browser bookmark files (Netscape HTML), in and out.
+    FileDialog {
+        id: bookmarksOpenDialog
+        title: qsTranslate("Mivora", "Импорт закладок")
+        fileMode: FileDialog.OpenFile
+        nameFilters: [qsTranslate("Mivora", "Закладки (*.html *.htm)")]
+        onAccepted: Services.bookmarks.importFile(selectedFile)
+    }
+    FileDialog {
+        id: bookmarksSaveDialog
+        title: qsTranslate("Mivora", "Экспорт закладок")
+        fileMode: FileDialog.SaveFile
+        defaultSuffix: "html"
+        acceptLabel: qsTranslate("Mivora", "Сохранить")
+        nameFilters: [qsTranslate("Mivora", "Закладки (*.html *.htm)")]
+        onAccepted: Services.bookmarks.exportFile(selectedFile)
+    }
 
     Rectangle {
         visible: !root.inSheet
@@ -215,6 +232,25 @@ FocusScope {
                     title: qsTranslate("Mivora", "Загрузить из копии")
                     action: true
                     onActivated: openDialog.open()
+                }
+                SettingsRow {
+                    objectName: "importBookmarksRow"
+                    icon: "bookmark"
+                    title: qsTranslate("Mivora", "Импорт закладок")
+                    subtitle: qsTranslate("Mivora", "Файл закладок из браузера")
+                    action: true
+                    onActivated: bookmarksOpenDialog.open()
+                }
+                SettingsRow {
+                    objectName: "exportBookmarksRow"
+                    icon: "square.and.arrow.up"
+                    title: qsTranslate("Mivora", "Экспорт закладок")
+                    subtitle: qsTranslate("Mivora", "Для браузера и других программ")
+                    action: true
+                    onActivated: {
+                        bookmarksSaveDialog.selectedFile = settings.documentsFile(Services.bookmarks.suggestedFileName())
+                        bookmarksSaveDialog.open()
+                    }
                 }
                 SettingsRow {
                     objectName: "statsRow"

@@ -222,10 +222,15 @@ void SettingsState::resortAll()
 
 QUrl SettingsState::backupLocation() const
 {
+    return documentsFile(Backup::fileName());
+}
+
+QUrl SettingsState::documentsFile(const QString &name) const
+{
     QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     if (folder.isEmpty() || !QDir(folder).exists())
         folder = QDir::homePath();
-    return QUrl::fromLocalFile(QDir(folder).filePath(Backup::fileName()));
+    return QUrl::fromLocalFile(QDir(folder).filePath(name));
 }
 
 bool SettingsState::saveBackup(const QUrl &file)

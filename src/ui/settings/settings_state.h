@@ -75,6 +75,8 @@ public:
     Q_INVOKABLE void resortAll();
     // Where the save dialog starts, with the suggested file name.
     Q_INVOKABLE QUrl backupLocation() const;
+    // A file of this name in the user's documents folder (else the home folder).
+    Q_INVOKABLE QUrl documentsFile(const QString &name) const;
     // Writes the backup of the whole library to the chosen file.
     Q_INVOKABLE bool saveBackup(const QUrl &file);
     Q_INVOKABLE void importFile(const QUrl &file);
