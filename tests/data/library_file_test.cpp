@@ -107,7 +107,8 @@ TEST(LibraryFile, UnreadableFileIsKeptBeforeItIsReplaced)
     };
     const Case cases[] = {
         {"not json", "{\"videos\": [", 0},
-        {"truncated after an item", R"({"videos":[{"url":"https://example.com/a"},{"url":"https://exa)", 0},
+        // What was read before the fault stays.
+        {"truncated after an item", R"({"videos":[{"url":"https://example.com/a"},{"url":"https://exa)", 1},
         {"not an object", "[1, 2]", 0},
         {"wrong type midway",
          R"({"videos":[{"url":"https://example.com/a"},{"url":"https://example.com/b","title":5},{"url":"https://example.com/c"}]})",

@@ -69,6 +69,8 @@ Item {
             compare(Services.prefs.language, "en")
             // The screen's own texts follow the new language.
             tryCompare(one(sheet.body, "segment:auto"), "tooltip", "Auto")
+            // The new texts move the segments: click where they are drawn now.
+            waitForRendering(sheet.body)
             mouseClick(one(sheet.body, "segment:ru"))
             compare(Services.prefs.language, "ru")
             tryCompare(one(sheet.body, "segment:auto"), "tooltip", "Авто")
