@@ -212,34 +212,11 @@ FocusScope {
         }
     }
 
-    // One detail page drawn out of sight shortly after start-up, then dropped: the first real
-    // opening then finds its types loaded and its glyphs and materials prepared.
-    Loader {
-        id: detailWarmUp
-        width: 2
-        height: 2
-        clip: true
-        opacity: 0.01
-        active: false
-        readonly property string firstId: Services.libraryScreen.items.count > 0
-                                          ? Services.libraryScreen.items.idAt(0) : ""
-        sourceComponent: DetailPage {
-            width: pane.fullWidth
-            height: shell.height
-            inPane: true
-            videoId: detailWarmUp.firstId
-        }
-        onLoaded: warmUpEnd.start()
-        Timer {
-            running: shell.started && detailWarmUp.firstId !== ""
-            interval: 1200
-            onTriggered: detailWarmUp.active = !shell.paneOpen && routes.depth === 0
-        }
-        Timer {
-            id: warmUpEnd
-            interval: 400
-            onTriggered: detailWarmUp.active = false
-        }
+    DetailWarmUp {
+        pageWidth: pane.fullWidth
+        pageHeight: shell.height
+        ready: shell.started
+        needed: !shell.paneOpen && routes.depth === 0
     }
 
     // Wide: the add bar floats over the content, centred, at most 520 wide.
