@@ -4,7 +4,10 @@
 #include "ui/services.h"
 #include "ui/shutdown.h"
 
+#include <QDir>
 #include <QDirIterator>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QFontDatabase>
 #include <QGuiApplication>
 #include <QQmlApplicationEngine>
@@ -14,6 +17,30 @@
 
 #include <cstdio>
 #include <memory>
+
+// A home of the benchmark's own: the data, settings and cache folders in a temporary folder,
+// settings for a quiet start (onboarded, Russian, light, no sharing, no sorting) and a copy
+// of the given library. Make it before the application object.
+class BenchHome {
+public:
+    explicit BenchHome(const QString &library)
+    {
+        qputenv("XDG_DATA_HOME", dir.filePath(QStringLiteral("data")).toUtf8());
+        qputenv("XDG_CONFIG_HOME", dir.filePath(QStringLiteral("config")).toUtf8());
+        qputenv("XDG_CACHE_HOME", dir.filePath(QStringLiteral("cache")).toUtf8());
+        QDir().mkpath(dir.filePath(QStringLiteral("config/Mivora")));
+        QDir().mkpath(dir.filePath(QStringLiteral("data/Mivora/Mivora")));
+        QFile conf(dir.filePath(QStringLiteral("config/Mivora/Mivora.conf")));
+        if (conf.open(QIODevice::WriteOnly))
+            conf.write("[General]\nonboarded=true\nlanguage=ru\ntheme=light\n"
+                       "nearby.enabled=false\nsort.auto=false\n");
+        QFile::copy(library, dir.filePath(QStringLiteral("data/Mivora/Mivora/mivora-library.json")));
+    }
+    QString filePath(const QString &name) const { return dir.filePath(name); }
+
+private:
+    QTemporaryDir dir;
+};
 
 // The program's window as the frame benchmarks start it, under a real display: the app's
 // names, style and fonts, the services over the data folders the caller prepared, and the

@@ -65,19 +65,7 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "usage: detail_frames LIBRARY.json [--size WxH] [--pages N]\n");
         return 2;
     }
-    QTemporaryDir home;
-    for (const char *name : {"XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME"})
-        qputenv(name, home.filePath(QString::fromLatin1(name)).toUtf8());
-    QDir().mkpath(home.filePath(QStringLiteral("XDG_CONFIG_HOME/Mivora")));
-    QDir().mkpath(home.filePath(QStringLiteral("XDG_DATA_HOME/Mivora/Mivora")));
-    {
-        QFile conf(home.filePath(QStringLiteral("XDG_CONFIG_HOME/Mivora/Mivora.conf")));
-        conf.open(QIODevice::WriteOnly);
-        conf.write("[General]\nonboarded=true\nlanguage=ru\ntheme=light\nnearby.enabled=false\n"
-                   "sort.auto=false\n");
-    }
-    QFile::copy(library,
-                home.filePath(QStringLiteral("XDG_DATA_HOME/Mivora/Mivora/mivora-library.json")));
+    BenchHome home(library);
 
     QGuiApplication app(argc, argv);
     BenchWindow bench;

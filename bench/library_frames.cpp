@@ -110,19 +110,7 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "usage: library_frames LIBRARY.json [THUMBNAILS_DIR] [--size WxH]\n");
         return 2;
     }
-    QTemporaryDir home;
-    qputenv("XDG_DATA_HOME", home.filePath(QStringLiteral("data")).toUtf8());
-    qputenv("XDG_CONFIG_HOME", home.filePath(QStringLiteral("config")).toUtf8());
-    qputenv("XDG_CACHE_HOME", home.filePath(QStringLiteral("cache")).toUtf8());
-    QDir().mkpath(home.filePath(QStringLiteral("config/Mivora")));
-    QDir().mkpath(home.filePath(QStringLiteral("data/Mivora/Mivora")));
-    {
-        QFile conf(home.filePath(QStringLiteral("config/Mivora/Mivora.conf")));
-        conf.open(QIODevice::WriteOnly);
-        conf.write("[General]\nonboarded=true\nlanguage=ru\ntheme=light\nnearby.enabled=false\n"
-                   "sort.auto=false\n");
-    }
-    QFile::copy(library, home.filePath(QStringLiteral("data/Mivora/Mivora/mivora-library.json")));
+    BenchHome home(library);
     if (!thumbnails.isEmpty()) {
         const QString target = home.filePath(QStringLiteral("cache/Mivora/Mivora/thumbnails"));
         QDir().mkpath(target);
