@@ -166,9 +166,12 @@ BENCHMARK(FullSave)
     ->Unit(benchmark::kMillisecond)
     ->Repetitions(5)
     ->ReportAggregatesOnly(true);
+// A fixed count: the manual time of one save is only its longest turn, so letting the
+// library pick the count would run hundreds of whole saves.
 BENCHMARK(SaveStall)
     ->Arg(10'000)
     ->Arg(100'000)
+    ->Iterations(4)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Repetitions(5)

@@ -20,14 +20,22 @@ namespace {
 constexpr char escapeOf(unsigned c)
 {
     switch (c) {
-    case '\b': return 'b';
-    case '\t': return 't';
-    case '\n': return 'n';
-    case '\f': return 'f';
-    case '\r': return 'r';
-    case '"': return '"';
-    case '\\': return '\\';
-    default: return c < 0x20 ? 'u' : 0;
+    case '\b':
+        return 'b';
+    case '\t':
+        return 't';
+    case '\n':
+        return 'n';
+    case '\f':
+        return 'f';
+    case '\r':
+        return 'r';
+    case '"':
+        return '"';
+    case '\\':
+        return '\\';
+    default:
+        return c < 0x20 ? 'u' : 0;
     }
 }
 
@@ -56,8 +64,14 @@ inline char *putEscaped(char *o, unsigned char c)
     return o;
 }
 
-bool isHigh(char16_t c) { return c >= 0xD800 && c < 0xDC00; }
-bool isLow(char16_t c) { return c >= 0xDC00 && c < 0xE000; }
+bool isHigh(char16_t c)
+{
+    return c >= 0xD800 && c < 0xDC00;
+}
+bool isLow(char16_t c)
+{
+    return c >= 0xDC00 && c < 0xE000;
+}
 
 } // namespace
 
@@ -178,11 +192,41 @@ void JsonWriter::string(QStringView s)
                                                     _mm_cmplt_epi16(shifted, _mm_set1_epi16(0x60)));
             const __m128i special = _mm_or_si128(_mm_cmpeq_epi16(v, _mm_set1_epi16('"')),
                                                  _mm_cmpeq_epi16(v, _mm_set1_epi16('\\')));
-            if (_mm_movemask_epi8(_mm_andnot_si128(special, printable)) != 0xFFFF)
+            const __m128i ascii = _mm_andnot_si128(special, printable);
+            if (_mm_movemask_epi8(ascii) == 0xFFFF) {
+                _mm_storel_epi64(reinterpret_cast<__m128i *>(o), _mm_packus_epi16(v, v));
+                in += 8;
+                o += 8;
+                continue;
+            }
+            // Two-byte characters (Cyrillic, most of Latin-1), alone or mixed with plain
+            // ASCII: both bytes of every unit are made at once, then laid out without a
+            // branch per character. Signed compares leave out 0x8000 and above.
+            const __m128i twoByte = _mm_and_si128(_mm_cmpgt_epi16(v, _mm_set1_epi16(0x7F)),
+                                                  _mm_cmplt_epi16(v, _mm_set1_epi16(0x800)));
+            if (_mm_movemask_epi8(_mm_or_si128(ascii, twoByte)) != 0xFFFF)
                 break;
-            _mm_storel_epi64(reinterpret_cast<__m128i *>(o), _mm_packus_epi16(v, v));
+            const int twoMask = _mm_movemask_epi8(twoByte);
+            const __m128i lead = _mm_or_si128(_mm_srli_epi16(v, 6), _mm_set1_epi16(0xC0));
+            const __m128i trail =
+                _mm_or_si128(_mm_and_si128(v, _mm_set1_epi16(0x3F)), _mm_set1_epi16(0x80));
+            // Per unit, in memory order: the first byte, then the second (unused for ASCII).
+            const __m128i pairs = _mm_or_si128(
+                _mm_or_si128(_mm_and_si128(twoByte, lead), _mm_andnot_si128(twoByte, v)),
+                _mm_slli_epi16(trail, 8));
+            if (twoMask == 0xFFFF) {
+                _mm_storeu_si128(reinterpret_cast<__m128i *>(o), pairs);
+                o += 16;
+            } else {
+                alignas(16) unsigned char bytes[16];
+                _mm_store_si128(reinterpret_cast<__m128i *>(bytes), pairs);
+                for (int i = 0; i < 8; ++i) {
+                    o[0] = char(bytes[2 * i]);
+                    o[1] = char(bytes[2 * i + 1]);
+                    o += 1 + ((twoMask >> (2 * i)) & 1);
+                }
+            }
             in += 8;
-            o += 8;
         }
         if (in == end)
             break;
@@ -204,7 +248,8 @@ void JsonWriter::string(QStringView s)
             *o++ = char(0x80 | (c & 0x3F));
             ++in;
         } else if (isHigh(c) && end - in >= 2 && isLow(in[1])) {
-            const char32_t u = 0x10000 + ((char32_t(c) - 0xD800) << 10) + (char32_t(in[1]) - 0xDC00);
+            const char32_t u =
+                0x10000 + ((char32_t(c) - 0xD800) << 10) + (char32_t(in[1]) - 0xDC00);
             *o++ = char(0xF0 | (u >> 18));
             *o++ = char(0x80 | ((u >> 12) & 0x3F));
             *o++ = char(0x80 | ((u >> 6) & 0x3F));

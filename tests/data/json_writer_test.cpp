@@ -61,11 +61,18 @@ TEST(JsonWriter, StringsAreWrittenAsBefore)
         QStringLiteral("mixed монтаж grading кино vlog 0:42 #tag"),
         QStringLiteral("日本語のタイトル — “quotes” € ✓"),
         QStringLiteral("emoji 🎬🎵 pair at the end 😀"),
-        units({u'a', 0xD800, u'b'}),         // lone high surrogate inside
-        units({u'a', u'b', 0xDC00}),         // lone low surrogate at the end
-        units({0xD83D}),                     // lone high surrogate at the very end
+        units({u'a', 0xD800, u'b'}),           // lone high surrogate inside
+        units({u'a', u'b', 0xDC00}),           // lone low surrogate at the end
+        units({0xD83D}),                       // lone high surrogate at the very end
         units({0xD83D, 0xDE00, 0xDE00, u'x'}), // a pair followed by a lone low one
         units({0x7F, 0x80, 0x7FF, 0x800, 0xFFFF, 0xE000}),
+        // Runs of eight and more two-byte characters, mixed with ASCII at every offset, and
+        // broken by what must be escaped or takes three bytes.
+        QStringLiteral("переходы"),
+        QStringLiteral("цветокоррекция и свет, ёжик ÀÉÎõü ßÿ"),
+        QStringLiteral("a монтаж b свет\"кино\tв\u0001x"),
+        QStringLiteral("русский текст € дальше русский текст"),
+        units({0x80, 0x7FF, 0x400, 0x44F, u'z', 0x0, 0x7FF, 0x80, 0x451, 0x410}),
     };
     for (const QString &s : cases) {
         JsonWriter mine;
@@ -84,7 +91,8 @@ TEST(JsonWriter, ControlCharactersAreAlwaysEscaped)
     for (char16_t c = 0; c < 0x20; ++c)
         controls += QChar(c);
     const QString cases[] = {controls, QStringLiteral("a title that is long enough\x01, then more"),
-                             QString(40, QChar(0x1F)), controls + QStringLiteral("кино") + controls};
+                             QString(40, QChar(0x1F)),
+                             controls + QStringLiteral("кино") + controls};
     for (const QString &s : cases) {
         JsonWriter w;
         w.startArray();
@@ -102,8 +110,9 @@ TEST(JsonWriter, ControlCharactersAreAlwaysEscaped)
 
 TEST(JsonWriter, DocumentsAreWrittenAsBefore)
 {
-    const double numbers[] = {0.0, -0.0, 1.0, 30.0, 16.0 / 9.0, 0.5625, 2.0 / 3.0, 1e300, 5e-324,
-                              -123.456, 9007199254740993.0, 1e21, 1e-7};
+    const double numbers[] = {0.0,       -0.0,  1.0,    30.0,     16.0 / 9.0,         0.5625,
+                              2.0 / 3.0, 1e300, 5e-324, -123.456, 9007199254740993.0, 1e21,
+                              1e-7};
     JsonWriter mine;
     Reference ref;
     mine.startObject();
