@@ -131,9 +131,8 @@ int main(int argc, char **argv)
     std::printf("items: %d, window %dx%d, window shown after %.0f ms (library loaded first)\n",
                 services->library()->count(), size.width(), size.height(), shownAt);
 
-    // 1. Open search at once and type a query while the index is being built.
-    const double startCpu = threadCpuMs();
-    watch.start();
+    // 1. Open search at once and type a query while the index is being built. The screen's
+    //    own making is not the build's doing: the watch starts once it exists.
     services->nav()->go(AppTab::Search);
     SearchScreenState *state = nullptr;
     (void)QTest::qWaitFor(
@@ -143,23 +142,41 @@ int main(int argc, char **argv)
         return 1;
     }
     const bool readyEarly = search.ready();
+    const double openedAt = double(sinceStart.nsecsElapsed()) / 1e6;
     QElapsedTimer typed;
     typed.start();
+    double cpu = threadCpuMs();
+    watch.start();
     state->setQuery(QStringLiteral("монтаж"));
     if (!QTest::qWaitFor([&] { return search.ready(); }, 60000))
         std::fprintf(stderr, "the index was not ready within a minute\n");
     const double readyAt = double(sinceStart.nsecsElapsed()) / 1e6;
-    if (!QTest::qWaitFor([&] { return state->body() == SearchScreenState::Body::Results; }, 60000))
+    const double buildCpu = threadCpuMs() - cpu;
+    const auto [buildStall, buildStallCpu] = watch.stop();
+    // 2. The answer to that query, from the index being ready to its first frame.
+    cpu = threadCpuMs();
+    watch.start();
+    bool shown = false;
+    auto onFrame = QObject::connect(window, &QQuickWindow::frameSwapped, window, [&] {
+        shown = state->body() == SearchScreenState::Body::Results;
+    });
+    if (!QTest::qWaitFor([&] { return shown; }, 60000))
         std::fprintf(stderr, "the query typed during the build was not answered\n");
+    QObject::disconnect(onFrame);
     const double answeredAfter = double(typed.nsecsElapsed()) / 1e6;
-    const double answeredCpu = threadCpuMs() - startCpu;
-    const auto [startStall, startStallCpu] = watch.stop();
-    std::printf("index ready %.0f ms after start-up (%.0f ms after the window showed)%s\n", readyAt,
-                readyAt - shownAt, readyEarly ? " — already when search opened" : "");
-    std::printf("query typed during the build answered after %.0f ms with %d results "
-                "(interface thread CPU meanwhile %.0f ms); longest interface-thread stretch "
-                "meanwhile %.1f ms wall, %.1f ms CPU\n",
-                answeredAfter, state->items()->count(), answeredCpu, startStall, startStallCpu);
+    const double answerCpu = threadCpuMs() - cpu;
+    const auto [answerStall, answerStallCpu] = watch.stop();
+    std::printf("search open %.0f ms after start-up; index ready %.0f ms after start-up (%.0f ms "
+                "after the window showed)%s\n",
+                openedAt, readyAt, readyAt - shownAt,
+                readyEarly ? " — already when search opened" : "");
+    std::printf("while the index was built: interface thread CPU %.0f ms, longest "
+                "interface-thread stretch %.1f ms wall, %.1f ms CPU\n",
+                buildCpu, buildStall, buildStallCpu);
+    std::printf("query typed during the build shown after %.0f ms with %d results; from ready to "
+                "its frame: interface thread CPU %.0f ms, longest stretch %.1f ms wall, %.1f ms "
+                "CPU\n",
+                answeredAfter, state->items()->count(), answerCpu, answerStall, answerStallCpu);
     QTest::qWait(1000);
 
     // 2. Type, key by key, into the focused field.

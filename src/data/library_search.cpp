@@ -6,6 +6,8 @@
 
 #include <QElapsedTimer>
 #include <QHash>
+#include <QSemaphore>
+#include <QThreadPool>
 
 #include <algorithm>
 #include <functional>
@@ -84,6 +86,7 @@ public:
 
     void put(const std::vector<ItemCopy> &items)
     {
+        std::vector<size_t> refold; // items whose search text is to be made again
         for (const ItemCopy &c : items) {
             SearchParts parts = c.parts;
             parts.categoryTitle = !parts.customCategory.isEmpty() ? parts.customCategory
@@ -118,12 +121,19 @@ public:
             // Unchanged parts keep their text, so the index has nothing to redo.
             if (item.copy.text.isNull() || item.parts != parts) {
                 item.copy.tags = parts.tags;
-                item.copy.text = parts.fold();
                 item.parts = std::move(parts);
+                refold.push_back(at);
             }
         }
+        foldAll(refold);
         // The copies lined up in library order hold the old texts.
         _orderDirty = true;
+        // While a walk delivers, the index takes each delivery in: the walk's end then only
+        // lines the entries up.
+        if (!_complete) {
+            arrange();
+            _index.prepare(_ordered);
+        }
     }
 
     void remove(const QStringList &ids)
@@ -239,6 +249,29 @@ private:
         QString text;
         LibrarySort sort;
     };
+
+    // Folding is most of the cost of taking a library in: it is shared out over the pool's
+    // threads in runs, each item's text written by exactly one of them.
+    void foldAll(const std::vector<size_t> &which)
+    {
+        constexpr size_t run = 256;
+        if (which.size() <= run) {
+            for (const size_t at : which)
+                _items[at].copy.text = _items[at].parts.fold();
+            return;
+        }
+        const size_t runs = (which.size() + run - 1) / run;
+        QSemaphore finished;
+        for (size_t r = 0; r < runs; ++r) {
+            QThreadPool::globalInstance()->start([this, &which, &finished, r] {
+                const size_t end = std::min(which.size(), (r + 1) * run);
+                for (size_t k = r * run; k < end; ++k)
+                    _items[which[k]].copy.text = _items[which[k]].parts.fold();
+                finished.release();
+            });
+        }
+        finished.acquire(int(runs));
+    }
 
     // Lines the copies up in the library's order; items the order does not name yet (their
     // change is still on its way) wait for the next one.
