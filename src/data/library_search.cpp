@@ -194,10 +194,22 @@ public:
         }
         arrange();
         std::vector<quint32> found = _index.positions(_ordered, text);
-        // Typing on often keeps the same matches: the last answer is handed out again, so the
-        // receiver can tell at a glance that nothing changed.
-        if (!_last || _last->sort != sort || _last->found != found)
-            _last = Answer{sort, sorted(found, sort), std::move(found)};
+        // Typing on often keeps the same matches, and so does a change to an item that stays
+        // where it was: the last answer is handed out again, so that the receiver can tell at
+        // a glance that nothing changed.
+        const bool same = _last && _last->sort == sort && _last->arrangement == _arrangement &&
+                          _last->found == found;
+        if (!same) {
+            QList<ItemRef> rows = sorted(found, sort);
+            const bool sameRows =
+                _last && std::equal(rows.cbegin(), rows.cend(), _last->rows.cbegin(),
+                                    _last->rows.cend(), [](const ItemRef &a, const ItemRef &b) {
+                                        return a.video == b.video && a.id == b.id;
+                                    });
+            if (sameRows)
+                rows = _last->rows;
+            _last = Answer{sort, _arrangement, std::move(rows), std::move(found)};
+        }
         _reply(ticket, removals, text, sort, _last->rows);
     }
 
@@ -240,6 +252,7 @@ private:
     };
     struct Answer {
         LibrarySort sort;
+        quint64 arrangement;
         QList<ItemRef> rows;
         std::vector<quint32> found; // places in _ordered
     };
@@ -280,7 +293,7 @@ private:
         if (!_orderDirty)
             return;
         _orderDirty = false;
-        _last.reset();
+        ++_arrangement;
         _ordered.clear();
         _orderedSlots.clear();
         _orderedRefs.clear();
@@ -365,6 +378,7 @@ private:
     std::vector<size_t> _orderedSlots;
     std::vector<ItemRef> _orderedRefs;
     bool _orderDirty = true;
+    quint64 _arrangement = 0; // how many times the copies were lined up
     SearchIndex _index;
     bool _complete = false;
     std::optional<Question> _pending;
