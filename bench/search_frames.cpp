@@ -23,9 +23,10 @@
 Q_IMPORT_QML_PLUGIN(MivoraPlugin)
 
 // The search screen with a large library, under a real display (Xvfb):
-//   search_frames LIBRARY.json [--size WxH]
+//   search_frames LIBRARY.json [--size WxH]      (SEARCH_FRAMES_KEYS=1 lists every key)
 // 1. start-up: when the search index is ready, and the longest time the interface thread was
-//    busy at a stretch meanwhile, with a query typed into the search field right away;
+//    busy at a stretch meanwhile, with a query typed into the search field right away; then
+//    that query's answer up to its first frame;
 // 2. typing once the index is ready: from each key press to the first frame that shows its
 //    results (p50, p95, max; wall time and the interface thread's CPU time), and the longest
 //    interface-thread stretch while typing. Once with queries as broad as a first letter
