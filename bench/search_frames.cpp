@@ -16,16 +16,22 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
+#include <utility>
 #include <vector>
 
 Q_IMPORT_QML_PLUGIN(MivoraPlugin)
 
 // The search screen with a large library, under a real display (Xvfb):
-//   search_frames LIBRARY.json [--size WxH]
+//   search_frames LIBRARY.json [--size WxH]      (SEARCH_FRAMES_KEYS=1 lists every key)
 // 1. start-up: when the search index is ready, and the longest time the interface thread was
-//    busy at a stretch meanwhile, with a query typed into the search field right away;
+//    busy at a stretch meanwhile, with a query typed into the search field right away; then
+//    that query's answer up to its first frame;
 // 2. typing once the index is ready: from each key press to the first frame that shows its
-//    results (p50, p95, max), and the longest interface-thread stretch while typing.
+//    results (p50, p95, max; wall time and the interface thread's CPU time), and the longest
+//    interface-thread stretch while typing. Once with queries as broad as a first letter
+//    (each matches about 90 % of the synthetic library), once with narrower ones that end at
+//    a few percent, as a name or a tag does.
 namespace {
 
 double percentile(std::vector<double> v, double p)
@@ -36,8 +42,18 @@ double percentile(std::vector<double> v, double p)
     return v[size_t(double(v.size() - 1) * p)];
 }
 
+// CPU time of the calling thread: on a shared machine wall time also counts other programs.
+double threadCpuMs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
+
 // The longest gap between turns of the interface thread's event loop: a timer that asks to
-// run every 2 ms notices every stretch the thread was busy.
+// run every 2 ms notices every stretch the thread was busy. Also the most CPU time the
+// thread spent in one gap (a gap can be mostly waiting: for the render thread, or for a
+// core).
 class StallWatch {
 public:
     StallWatch()
@@ -45,27 +61,34 @@ public:
         _timer.setTimerType(Qt::PreciseTimer);
         _timer.setInterval(2);
         QObject::connect(&_timer, &QTimer::timeout, [this] {
-            if (_last.isValid())
+            const double cpu = threadCpuMs();
+            if (_last.isValid()) {
                 _longest = std::max(_longest, double(_last.nsecsElapsed()) / 1e6);
+                _longestCpu = std::max(_longestCpu, cpu - _lastCpu);
+            }
             _last.restart();
+            _lastCpu = cpu;
         });
     }
     void start()
     {
-        _longest = 0;
+        _longest = _longestCpu = 0;
         _last.invalidate();
         _timer.start();
     }
-    double stop()
+    // The longest wall and CPU stretches.
+    std::pair<double, double> stop()
     {
         _timer.stop();
-        return _longest;
+        return {_longest, _longestCpu};
     }
 
 private:
     QTimer _timer;
     QElapsedTimer _last;
+    double _lastCpu = 0;
     double _longest = 0;
+    double _longestCpu = 0;
 };
 
 } // namespace
@@ -98,8 +121,8 @@ int main(int argc, char **argv)
     if (!bench.open(size))
         return 1;
     QQuickWindow *window = bench.window;
-    auto *services = qobject_cast<Services *>(bench.engine->singletonInstance<QObject *>(
-        qmlTypeId("Mivora", 1, 0, "Services")));
+    auto *services = qobject_cast<Services *>(
+        bench.engine->singletonInstance<QObject *>(qmlTypeId("Mivora", 1, 0, "Services")));
     if (!services) {
         std::fprintf(stderr, "no services\n");
         return 1;
@@ -109,8 +132,8 @@ int main(int argc, char **argv)
     std::printf("items: %d, window %dx%d, window shown after %.0f ms (library loaded first)\n",
                 services->library()->count(), size.width(), size.height(), shownAt);
 
-    // 1. Open search at once and type a query while the index is being built.
-    watch.start();
+    // 1. Open search at once and type a query while the index is being built. The screen's
+    //    own making is not the build's doing: the watch starts once it exists.
     services->nav()->go(AppTab::Search);
     SearchScreenState *state = nullptr;
     (void)QTest::qWaitFor(
@@ -120,21 +143,41 @@ int main(int argc, char **argv)
         return 1;
     }
     const bool readyEarly = search.ready();
+    const double openedAt = double(sinceStart.nsecsElapsed()) / 1e6;
     QElapsedTimer typed;
     typed.start();
+    double cpu = threadCpuMs();
+    watch.start();
     state->setQuery(QStringLiteral("монтаж"));
     if (!QTest::qWaitFor([&] { return search.ready(); }, 60000))
         std::fprintf(stderr, "the index was not ready within a minute\n");
     const double readyAt = double(sinceStart.nsecsElapsed()) / 1e6;
-    if (!QTest::qWaitFor([&] { return state->body() == SearchScreenState::Body::Results; }, 60000))
+    const double buildCpu = threadCpuMs() - cpu;
+    const auto [buildStall, buildStallCpu] = watch.stop();
+    // 2. The answer to that query, from the index being ready to its first frame.
+    cpu = threadCpuMs();
+    watch.start();
+    bool shown = false;
+    auto onFrame = QObject::connect(window, &QQuickWindow::frameSwapped, window, [&] {
+        shown = state->body() == SearchScreenState::Body::Results;
+    });
+    if (!QTest::qWaitFor([&] { return shown; }, 60000))
         std::fprintf(stderr, "the query typed during the build was not answered\n");
+    QObject::disconnect(onFrame);
     const double answeredAfter = double(typed.nsecsElapsed()) / 1e6;
-    const double startStall = watch.stop();
-    std::printf("index ready %.0f ms after start-up (%.0f ms after the window showed)%s\n",
-                readyAt, readyAt - shownAt, readyEarly ? " — already when search opened" : "");
-    std::printf("query typed during the build answered after %.0f ms with %d results; "
-                "longest interface-thread stretch meanwhile %.1f ms\n",
-                answeredAfter, state->items()->count(), startStall);
+    const double answerCpu = threadCpuMs() - cpu;
+    const auto [answerStall, answerStallCpu] = watch.stop();
+    std::printf("search open %.0f ms after start-up; index ready %.0f ms after start-up (%.0f ms "
+                "after the window showed)%s\n",
+                openedAt, readyAt, readyAt - shownAt,
+                readyEarly ? " — already when search opened" : "");
+    std::printf("while the index was built: interface thread CPU %.0f ms, longest "
+                "interface-thread stretch %.1f ms wall, %.1f ms CPU\n",
+                buildCpu, buildStall, buildStallCpu);
+    std::printf("query typed during the build shown after %.0f ms with %d results; from ready to "
+                "its frame: interface thread CPU %.0f ms, longest stretch %.1f ms wall, %.1f ms "
+                "CPU\n",
+                answeredAfter, state->items()->count(), answerCpu, answerStall, answerStallCpu);
     QTest::qWait(1000);
 
     // 2. Type, key by key, into the focused field.
@@ -144,45 +187,66 @@ int main(int argc, char **argv)
         return 1;
     }
     field->forceActiveFocus();
-    const QStringList queries = {QStringLiteral("монтаж свет"), QStringLiteral("davinci лучший"),
-                                 QStringLiteral("камера"), QStringLiteral("цвет grading"),
-                                 QStringLiteral("#монтаж")};
-    std::vector<double> keys;
-    double typingStall = 0;
-    for (const QString &q : queries) {
-        QTest::keyClick(window, Qt::Key_A, Qt::ControlModifier);
-        QTest::keyClick(window, Qt::Key_Backspace);
-        QTest::qWait(300);
-        for (const QChar c : q) {
-            bool shown = false;
-            bool answered = false;
-            auto onChange = QObject::connect(state, &SearchScreenState::changed, [&] {
-                answered = state->body() == SearchScreenState::Body::Results ||
-                           state->body() == SearchScreenState::Body::NoResults;
-            });
-            auto onFrame = QObject::connect(window, &QQuickWindow::frameSwapped, window,
-                                            [&] { shown = answered; });
-            watch.start();
-            QElapsedTimer t;
-            t.start();
-            QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
-            QGuiApplication::sendEvent(window, &press);
-            QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(c));
-            QGuiApplication::sendEvent(window, &release);
-            answered = false; // the key's own refresh does not count: its answer does
-            if (!QTest::qWaitFor([&] { return shown; }, 10000))
-                std::fprintf(stderr, "no frame for %s\n", qPrintable(state->query()));
-            keys.push_back(double(t.nsecsElapsed()) / 1e6);
-            QObject::disconnect(onChange);
-            QObject::disconnect(onFrame);
-            QTest::qWait(120); // a quick typist's pace
-            typingStall = std::max(typingStall, watch.stop());
+    auto type = [&](const char *name, const QStringList &queries) {
+        std::vector<double> keys;
+        std::vector<double> cpus;
+        std::pair<double, double> typingStall{0, 0};
+        for (const QString &q : queries) {
+            QTest::keyClick(window, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClick(window, Qt::Key_Backspace);
+            QTest::qWait(300);
+            for (const QChar c : q) {
+                bool shown = false;
+                bool answered = false;
+                double cpuAtFrame = 0;
+                auto onChange = QObject::connect(state, &SearchScreenState::changed, [&] {
+                    answered = state->body() == SearchScreenState::Body::Results ||
+                               state->body() == SearchScreenState::Body::NoResults;
+                });
+                auto onFrame = QObject::connect(window, &QQuickWindow::frameSwapped, window, [&] {
+                    if (answered && !shown)
+                        cpuAtFrame = threadCpuMs();
+                    shown = answered;
+                });
+                watch.start();
+                QElapsedTimer t;
+                t.start();
+                const double cpu = threadCpuMs();
+                QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
+                QGuiApplication::sendEvent(window, &press);
+                QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(c));
+                QGuiApplication::sendEvent(window, &release);
+                answered = false; // the key's own refresh does not count: its answer does
+                if (!QTest::qWaitFor([&] { return shown; }, 10000))
+                    std::fprintf(stderr, "no frame for %s\n", qPrintable(state->query()));
+                keys.push_back(double(t.nsecsElapsed()) / 1e6);
+                cpus.push_back(cpuAtFrame - cpu);
+                if (qEnvironmentVariableIsSet("SEARCH_FRAMES_KEYS"))
+                    std::fprintf(stderr, "key \"%s\": %.1f ms wall, %.1f ms CPU, %d results\n",
+                                 qPrintable(state->query()), keys.back(), cpus.back(),
+                                 state->items()->count());
+                QObject::disconnect(onChange);
+                QObject::disconnect(onFrame);
+                QTest::qWait(120); // a quick typist's pace
+                const auto stall = watch.stop();
+                typingStall.first = std::max(typingStall.first, stall.first);
+                typingStall.second = std::max(typingStall.second, stall.second);
+            }
+            std::printf("  \"%s\": %d results (%.1f %%)\n", qPrintable(q), state->items()->count(),
+                        100.0 * state->items()->count() /
+                            std::max(1, services->library()->count()));
         }
-        std::printf("  \"%s\": %d results\n", qPrintable(q), state->items()->count());
-    }
-    std::printf("key press to the frame with its results over %zu keys: p50 %.1f ms, p95 %.1f ms, "
-                "max %.1f ms; longest interface-thread stretch while typing %.1f ms\n",
-                keys.size(), percentile(keys, 0.5), percentile(keys, 0.95),
-                percentile(keys, 1.0), typingStall);
+        std::printf("%s: key press to the frame with its results over %zu keys: p50 %.1f ms, "
+                    "p95 %.1f ms, max %.1f ms wall; interface thread CPU p50 %.1f ms, p95 %.1f ms; "
+                    "longest interface-thread stretch while typing %.1f ms wall, %.1f ms CPU\n",
+                    name, keys.size(), percentile(keys, 0.5), percentile(keys, 0.95),
+                    percentile(keys, 1.0), percentile(cpus, 0.5), percentile(cpus, 0.95),
+                    typingStall.first, typingStall.second);
+    };
+    type("broad",
+         {QStringLiteral("монтаж свет"), QStringLiteral("davinci лучший"), QStringLiteral("камера"),
+          QStringLiteral("цвет grading"), QStringLiteral("#монтаж")});
+    type("narrow", {QStringLiteral("vimeo кухне"), QStringLiteral("мастерская монтажа"),
+                    QStringLiteral("#glitch"), QStringLiteral("алиса свет vimeo")});
     return 0;
 }

@@ -1,72 +1,138 @@
 #include "data/library_search.h"
 
+#include "core/category.h"
 #include "data/library.h"
 #include "data/search.h"
 
 #include <QElapsedTimer>
 #include <QHash>
+#include <QSemaphore>
+#include <QThreadPool>
 
+#include <algorithm>
 #include <functional>
 #include <optional>
-#include <unordered_set>
+#include <unordered_map>
 
 namespace {
+// What one item gives the worker. Only plain fields are read here, so that taking a copy
+// costs little more than sharing its strings; everything derived is worked out on the worker.
 struct ItemCopy {
     Video *video = nullptr; // only a name for the answer: never read off the interface thread
     QString id;
-    SearchParts parts;
+    SearchParts parts; // without the category title, which needs the worker's table
+    QString categoryName;
     QStringList suggestedTags;
+    QString displayTitle;
+    QDateTime createdAt;
+    double duration = 0;
 };
 
 ItemCopy copyOf(Video *v)
 {
-    return {v, v->id, v->searchParts(), v->suggestedTags};
+    return {v,
+            v->id,
+            {v->title, v->author, v->summary, v->note, v->tags, v->aiSummary, v->source, v->url,
+             QString(), v->customCategory},
+            v->categoryName,
+            v->suggestedTags,
+            v->displayTitle(),
+            v->createdAt,
+            v->duration.value_or(0)};
 }
+
+// The built-in categories' titles by name, in the language of the moment.
+using CategoryTitles = QHash<QString, QString>;
+CategoryTitles categoryTitles()
+{
+    CategoryTitles out;
+    for (const ItemCategory c : ItemCategories::all())
+        out.insert(ItemCategories::name(c), ItemCategories::title(c));
+    return out;
+}
+
+using Order = std::shared_ptr<const std::vector<Video *>>;
 } // namespace
 
 // Lives on the search thread; everything reaches it as queued calls, in the order they were
 // made on the interface thread.
 class SearchWorker : public QObject {
 public:
-    using Reply = std::function<void(quint64, quint64, const QString &, std::vector<Video *>)>;
-    SearchWorker(std::shared_ptr<std::atomic<quint64>> latest, Reply reply,
+    using Reply =
+        std::function<void(quint64, quint64, const QString &, LibrarySort, QList<ItemRef>)>;
+    using Counts = std::function<void(LibrarySearch::CategoryCounts, QStringList)>;
+    SearchWorker(std::shared_ptr<std::atomic<quint64>> latest, Reply reply, Counts counts,
                  std::function<void(quint64)> done)
-        : _latest(std::move(latest)), _reply(std::move(reply)), _done(std::move(done))
+        : _latest(std::move(latest)), _reply(std::move(reply)), _counts(std::move(counts)),
+          _done(std::move(done))
     {
     }
 
     // Copies are on their way; questions wait for finish().
-    void begin(bool clear)
+    void begin(bool clear, const CategoryTitles &titles)
     {
         _complete = false;
+        _titles = titles;
         if (clear) {
-            _copies.clear();
-            _parts.clear();
-            _ids.clear();
+            _items.clear();
             _slots.clear();
+            _byVideo.clear();
+            _ordered.clear();
+            _orderedSlots.clear();
+            _orderedRefs.clear();
+            _orderDirty = true;
         }
     }
 
     void put(const std::vector<ItemCopy> &items)
     {
+        std::vector<size_t> refold; // items whose search text is to be made again
         for (const ItemCopy &c : items) {
+            SearchParts parts = c.parts;
+            parts.categoryTitle = !parts.customCategory.isEmpty() ? parts.customCategory
+                                                                  : _titles.value(c.categoryName);
             const auto it = _slots.constFind(c.id);
+            size_t at;
             if (it == _slots.cend()) {
-                _slots.insert(c.id, _copies.size());
-                _copies.push_back({c.video, c.parts.fold(), c.parts.tags, c.suggestedTags});
-                _parts.push_back(c.parts);
-                _ids.push_back(c.id);
-                continue;
+                at = _items.size();
+                _slots.insert(c.id, at);
+                _items.push_back({});
+                // An id of our own: answers share it 100,000 times, and strings made one after
+                // another lie together in memory rather than scattered over the library's.
+                _items.back().id = QString(c.id.constData(), c.id.size());
+            } else {
+                at = *it;
             }
-            SearchIndex::Copy &copy = _copies[*it];
-            copy.video = c.video;
-            copy.suggestedTags = c.suggestedTags;
+            Item &item = _items[at];
+            if (item.copy.video && item.copy.video != c.video) {
+                const auto old = _byVideo.find(item.copy.video);
+                if (old != _byVideo.end() && old->second == at)
+                    _byVideo.erase(old);
+            }
+            _byVideo[c.video] = at;
+            item.copy.video = c.video;
+            item.copy.suggestedTags = c.suggestedTags;
+            item.categoryKey = parts.customCategory.isEmpty()
+                                   ? c.categoryName
+                                   : CustomCategoryPrefix.toString() + parts.customCategory;
+            item.created = c.createdAt.toMSecsSinceEpoch();
+            item.title = c.displayTitle.toLower();
+            item.duration = c.duration;
             // Unchanged parts keep their text, so the index has nothing to redo.
-            if (_parts[*it] == c.parts)
-                continue;
-            _parts[*it] = c.parts;
-            copy.tags = c.parts.tags;
-            copy.text = c.parts.fold();
+            if (item.copy.text.isNull() || item.parts != parts) {
+                item.copy.tags = parts.tags;
+                item.parts = std::move(parts);
+                refold.push_back(at);
+            }
+        }
+        foldAll(refold);
+        // The copies lined up in library order hold the old texts.
+        _orderDirty = true;
+        // While a walk delivers, the index takes each delivery in: the walk's end then only
+        // lines the entries up.
+        if (!_complete) {
+            arrange();
+            _index.prepare(_ordered);
         }
     }
 
@@ -78,59 +144,246 @@ public:
                 continue;
             const size_t at = *it;
             _slots.erase(it);
-            const size_t last = _copies.size() - 1;
+            const auto byVideo = _byVideo.find(_items[at].copy.video);
+            if (byVideo != _byVideo.end() && byVideo->second == at)
+                _byVideo.erase(byVideo);
+            const size_t last = _items.size() - 1;
             if (at != last) {
-                _copies[at] = std::move(_copies[last]);
-                _parts[at] = std::move(_parts[last]);
-                _ids[at] = std::move(_ids[last]);
-                _slots[_ids[at]] = at;
+                _items[at] = std::move(_items[last]);
+                _slots[_items[at].id] = at;
+                const auto moved = _byVideo.find(_items[at].copy.video);
+                if (moved != _byVideo.end() && moved->second == last)
+                    moved->second = at;
             }
-            _copies.pop_back();
-            _parts.pop_back();
-            _ids.pop_back();
+            _items.pop_back();
         }
+        _orderDirty = true;
+    }
+
+    // The library's items in its order.
+    void order(const Order &order)
+    {
+        if (_order && *_order == *order)
+            return;
+        _order = order;
+        _orderDirty = true;
     }
 
     // The copying walk `walk` has delivered every item.
     void finish(quint64 walk)
     {
         _complete = true;
-        _index.prepare(_copies);
+        arrange();
+        _index.prepare(_ordered);
         _done(walk);
         if (_pending) {
             const Question q = *std::exchange(_pending, std::nullopt);
-            query(q.ticket, q.removals, q.text);
+            query(q.ticket, q.removals, q.text, q.sort);
         }
+        if (_countsPending)
+            counts(*std::exchange(_countsPending, std::nullopt));
     }
 
-    void query(quint64 ticket, quint64 removals, const QString &text)
+    void query(quint64 ticket, quint64 removals, const QString &text, LibrarySort sort)
     {
         if (ticket != _latest->load())
             return; // a newer question is on its way
         if (!_complete) {
-            _pending = Question{ticket, removals, text};
+            _pending = Question{ticket, removals, text, sort};
             return;
         }
-        const QList<Video *> found = _index.search(_copies, text);
-        _reply(ticket, removals, text, std::vector<Video *>(found.begin(), found.end()));
+        arrange();
+        std::vector<quint32> found = _index.positions(_ordered, text);
+        // Typing on often keeps the same matches, and so does a change to an item that stays
+        // where it was: the last answer is handed out again, so that the receiver can tell at
+        // a glance that nothing changed.
+        const bool same = _last && _last->sort == sort && _last->arrangement == _arrangement &&
+                          _last->found == found;
+        if (!same) {
+            QList<ItemRef> rows = sorted(found, sort);
+            const bool sameRows =
+                _last && std::equal(rows.cbegin(), rows.cend(), _last->rows.cbegin(),
+                                    _last->rows.cend(), [](const ItemRef &a, const ItemRef &b) {
+                                        return a.video == b.video && a.id == b.id;
+                                    });
+            if (sameRows)
+                rows = _last->rows;
+            _last = Answer{sort, _arrangement, std::move(rows), std::move(found)};
+        }
+        _reply(ticket, removals, text, sort, _last->rows);
+    }
+
+    void counts(int maxTags)
+    {
+        if (!_complete) {
+            _countsPending = maxTags;
+            return;
+        }
+        arrange();
+        LibrarySearch::CategoryCounts categories;
+        QHash<QString, size_t> index;
+        TagTally tags;
+        for (const size_t at : _orderedSlots) {
+            const Item &item = _items[at];
+            tags.add(item.parts.tags);
+            if (item.categoryKey.isEmpty())
+                continue;
+            const auto it = index.constFind(item.categoryKey);
+            if (it == index.cend()) {
+                index.insert(item.categoryKey, categories.size());
+                categories.emplace_back(item.categoryKey, 1);
+            } else {
+                ++categories[*it].second;
+            }
+        }
+        _counts(std::move(categories), tags.top(maxTags));
     }
 
 private:
+    struct Item {
+        QString id;
+        SearchIndex::Copy copy;
+        SearchParts parts;
+        QString categoryKey;
+        // What the orders other than the library's compare.
+        qint64 created = 0;
+        QString title; // the shown title, lower case
+        double duration = 0;
+    };
+    struct Answer {
+        LibrarySort sort;
+        quint64 arrangement;
+        QList<ItemRef> rows;
+        std::vector<quint32> found; // places in _ordered
+    };
     struct Question {
         quint64 ticket;
         quint64 removals;
         QString text;
+        LibrarySort sort;
     };
+
+    // Folding is most of the cost of taking a library in: it is shared out over the pool's
+    // threads in runs, each item's text written by exactly one of them.
+    void foldAll(const std::vector<size_t> &which)
+    {
+        constexpr size_t run = 256;
+        if (which.size() <= run) {
+            for (const size_t at : which)
+                _items[at].copy.text = _items[at].parts.fold();
+            return;
+        }
+        const size_t runs = (which.size() + run - 1) / run;
+        QSemaphore finished;
+        for (size_t r = 0; r < runs; ++r) {
+            QThreadPool::globalInstance()->start([this, &which, &finished, r] {
+                const size_t end = std::min(which.size(), (r + 1) * run);
+                for (size_t k = r * run; k < end; ++k)
+                    _items[which[k]].copy.text = _items[which[k]].parts.fold();
+                finished.release();
+            });
+        }
+        finished.acquire(int(runs));
+    }
+
+    // Lines the copies up in the library's order; items the order does not name yet (their
+    // change is still on its way) wait for the next one.
+    void arrange()
+    {
+        if (!_orderDirty)
+            return;
+        _orderDirty = false;
+        ++_arrangement;
+        _ordered.clear();
+        _orderedSlots.clear();
+        _orderedRefs.clear();
+        if (!_order)
+            return;
+        _ordered.reserve(_order->size());
+        _orderedSlots.reserve(_order->size());
+        _orderedRefs.reserve(_order->size());
+        for (Video *v : *_order) {
+            const auto it = _byVideo.find(v);
+            if (it == _byVideo.end())
+                continue;
+            const Item &item = _items[it->second];
+            _ordered.push_back(item.copy);
+            _orderedSlots.push_back(it->second);
+            _orderedRefs.push_back({item.id, v});
+        }
+    }
+
+    // The matches, given as places in library order, in the asked order; equal items keep
+    // the library's order.
+    QList<ItemRef> sorted(const std::vector<quint32> &found, LibrarySort sort) const
+    {
+        QList<ItemRef> out;
+        out.reserve(qsizetype(found.size()));
+        auto add = [&](quint32 p) { out.append(_orderedRefs[p]); };
+        auto take = [&](const auto &keyed) {
+            for (const auto &k : keyed)
+                add(k.second);
+        };
+        auto item = [&](quint32 p) -> const Item & { return _items[_orderedSlots[p]]; };
+        switch (sort) {
+        case LibrarySort::newest:
+            for (const quint32 p : found)
+                add(p);
+            break;
+        case LibrarySort::oldest: {
+            std::vector<std::pair<qint64, quint32>> keyed;
+            keyed.reserve(found.size());
+            for (const quint32 p : found)
+                keyed.emplace_back(item(p).created, p);
+            std::stable_sort(keyed.begin(), keyed.end(),
+                             [](const auto &a, const auto &b) { return a.first < b.first; });
+            take(keyed);
+            break;
+        }
+        case LibrarySort::title: {
+            std::vector<std::pair<const QString *, quint32>> keyed;
+            keyed.reserve(found.size());
+            for (const quint32 p : found)
+                keyed.emplace_back(&item(p).title, p);
+            std::stable_sort(keyed.begin(), keyed.end(),
+                             [](const auto &a, const auto &b) { return *a.first < *b.first; });
+            take(keyed);
+            break;
+        }
+        case LibrarySort::duration: {
+            std::vector<std::pair<double, quint32>> keyed;
+            keyed.reserve(found.size());
+            for (const quint32 p : found)
+                keyed.emplace_back(item(p).duration, p);
+            std::stable_sort(keyed.begin(), keyed.end(),
+                             [](const auto &a, const auto &b) { return a.first > b.first; });
+            take(keyed);
+            break;
+        }
+        }
+        return out;
+    }
+
     std::shared_ptr<std::atomic<quint64>> _latest;
     Reply _reply;
+    Counts _counts;
     std::function<void(quint64)> _done;
-    std::vector<SearchIndex::Copy> _copies;
-    std::vector<SearchParts> _parts;
-    std::vector<QString> _ids;
+    CategoryTitles _titles;
+    std::vector<Item> _items; // in no particular order
     QHash<QString, size_t> _slots;
+    std::unordered_map<const Video *, size_t> _byVideo;
+    Order _order;
+    // The items' search copies in library order, and where each one's item is.
+    std::vector<SearchIndex::Copy> _ordered;
+    std::vector<size_t> _orderedSlots;
+    std::vector<ItemRef> _orderedRefs;
+    bool _orderDirty = true;
+    quint64 _arrangement = 0; // how many times the copies were lined up
     SearchIndex _index;
     bool _complete = false;
     std::optional<Question> _pending;
+    std::optional<int> _countsPending;
+    std::optional<Answer> _last;
 };
 
 LibrarySearch::LibrarySearch(Library &library, QObject *parent)
@@ -139,11 +392,20 @@ LibrarySearch::LibrarySearch(Library &library, QObject *parent)
     _thread.setObjectName(QStringLiteral("Mivora search"));
     _worker = new SearchWorker(
         _latest,
-        [this](quint64 ticket, quint64 removals, const QString &query, std::vector<Video *> found) {
+        [this](quint64 ticket, quint64 removals, const QString &query, LibrarySort sort,
+               QList<ItemRef> found) {
             QMetaObject::invokeMethod(
                 this,
-                [this, ticket, removals, query, found = std::move(found)] {
-                    receive(ticket, removals, query, found);
+                [this, ticket, removals, query, sort, found = std::move(found)] {
+                    receive(ticket, removals, query, sort, found);
+                },
+                Qt::QueuedConnection);
+        },
+        [this](CategoryCounts categories, QStringList tags) {
+            QMetaObject::invokeMethod(
+                this,
+                [this, categories = std::move(categories), tags = std::move(tags)] {
+                    Q_EMIT counted(categories, tags);
                 },
                 Qt::QueuedConnection);
         },
@@ -164,8 +426,8 @@ LibrarySearch::LibrarySearch(Library &library, QObject *parent)
     });
     connect(&library, &Library::itemsRemoved, this, [this](const QStringList &ids) {
         ++_removals;
-        QMetaObject::invokeMethod(_worker, [w = _worker, ids] { w->remove(ids); },
-                                  Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            _worker, [w = _worker, ids] { w->remove(ids); }, Qt::QueuedConnection);
         // The items behind the copying walk moved forward: walk again from the start.
         if (_copying)
             startCopying(false);
@@ -178,6 +440,8 @@ LibrarySearch::LibrarySearch(Library &library, QObject *parent)
         else
             copyItems(_library.byIds(ids));
     });
+    // Every change ends here: items may have moved.
+    connect(&library, &Library::libraryChanged, this, &LibrarySearch::sendOrder);
     startCopying(true);
 }
 
@@ -194,14 +458,28 @@ void LibrarySearch::startCopying(bool clear)
     _copying = true;
     ++_walk;
     setReady(false);
-    QMetaObject::invokeMethod(_worker, [w = _worker, clear] { w->begin(clear); },
-                              Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        _worker, [w = _worker, clear, titles = categoryTitles()] { w->begin(clear, titles); },
+        Qt::QueuedConnection);
+    sendOrder();
     copySlice();
 }
 
 void LibrarySearch::refreshAll()
 {
     startCopying(false);
+}
+
+void LibrarySearch::sendOrder()
+{
+    const auto &videos = _library.videos();
+    auto order = std::make_shared<std::vector<Video *>>();
+    order->reserve(videos.size());
+    for (const auto &v : videos)
+        order->push_back(v.get());
+    QMetaObject::invokeMethod(
+        _worker, [w = _worker, order = Order(std::move(order))] { w->order(order); },
+        Qt::QueuedConnection);
 }
 
 void LibrarySearch::copySlice()
@@ -212,7 +490,7 @@ void LibrarySearch::copySlice()
     auto batch = std::make_shared<std::vector<ItemCopy>>();
     while (_cursor < videos.size()) {
         batch->push_back(copyOf(videos[_cursor++].get()));
-        if (batch->size() % 128 == 0 && clock.elapsed() >= sliceMs)
+        if (batch->size() % 256 == 0 && clock.elapsed() >= sliceMs)
             break;
     }
     const bool last = _cursor >= videos.size();
@@ -238,42 +516,44 @@ void LibrarySearch::copyItems(const QList<Video *> &items)
     batch->reserve(items.size());
     for (Video *v : items)
         batch->push_back(copyOf(v));
-    QMetaObject::invokeMethod(_worker, [w = _worker, batch] { w->put(*batch); },
-                              Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        _worker, [w = _worker, batch] { w->put(*batch); }, Qt::QueuedConnection);
 }
 
-void LibrarySearch::ask(const QString &query)
+void LibrarySearch::ask(const QString &query, LibrarySort sort)
 {
     const quint64 ticket = ++*_latest;
     QMetaObject::invokeMethod(
-        _worker, [w = _worker, ticket, removals = _removals, query] { w->query(ticket, removals, query); },
+        _worker,
+        [w = _worker, ticket, removals = _removals, query, sort] {
+            w->query(ticket, removals, query, sort);
+        },
         Qt::QueuedConnection);
 }
 
+void LibrarySearch::release(QList<ItemRef> rows)
+{
+    QMetaObject::invokeMethod(
+        _worker, [rows = std::move(rows)]() mutable { rows = {}; }, Qt::QueuedConnection);
+}
+
+void LibrarySearch::askCounts(int maxTags)
+{
+    QMetaObject::invokeMethod(
+        _worker, [w = _worker, maxTags] { w->counts(maxTags); }, Qt::QueuedConnection);
+}
+
 void LibrarySearch::receive(quint64 ticket, quint64 removals, const QString &query,
-                            const std::vector<Video *> &found)
+                            LibrarySort sort, const QList<ItemRef> &found)
 {
     if (ticket != _latest->load())
         return;
     if (removals != _removals) {
         // Items went away since the question: its answer may name them.
-        ask(query);
+        ask(query, sort);
         return;
     }
-    const auto &videos = _library.videos();
-    QList<Video *> out;
-    out.reserve(qsizetype(found.size()));
-    if (found.size() == videos.size()) {
-        for (const auto &v : videos)
-            out.append(v.get());
-    } else if (!found.empty()) {
-        const std::unordered_set<Video *> matched(found.begin(), found.end());
-        for (const auto &v : videos) {
-            if (matched.count(v.get()))
-                out.append(v.get());
-        }
-    }
-    Q_EMIT answered(query, out);
+    Q_EMIT answered(query, found, sort);
 }
 
 void LibrarySearch::setReady(bool ready)

@@ -178,17 +178,32 @@ QList<Video *> searchLocal(const QList<Video *> &items, QStringView query)
 QList<Video *> SearchIndex::search(const std::vector<std::unique_ptr<Video>> &items,
                                    QStringView query)
 {
-    return run(items, query, OwnedItems());
+    return collect(items, query, OwnedItems());
 }
 
 QList<Video *> SearchIndex::search(const QList<Video *> &items, QStringView query)
 {
-    return run(items, query, ItemPointers());
+    return collect(items, query, ItemPointers());
 }
 
 QList<Video *> SearchIndex::search(const std::vector<Copy> &items, QStringView query)
 {
-    return run(items, query, Copies());
+    return collect(items, query, Copies());
+}
+
+std::vector<quint32> SearchIndex::positions(const std::vector<Copy> &items, QStringView query)
+{
+    std::vector<quint32> out;
+    run(items, query, Copies(), [&out](size_t i) { out.push_back(quint32(i)); });
+    return out;
+}
+
+template <typename Items, typename Access>
+QList<Video *> SearchIndex::collect(const Items &items, QStringView query, Access access)
+{
+    QList<Video *> out;
+    run(items, query, access, [&](size_t i) { out.append(access.video(items[i])); });
+    return out;
 }
 
 void SearchIndex::prepare(const std::vector<Copy> &items)
@@ -196,28 +211,28 @@ void SearchIndex::prepare(const std::vector<Copy> &items)
     sync(items, Copies());
 }
 
-template <typename Items, typename Access>
-QList<Video *> SearchIndex::run(const Items &items, QStringView text, Access access)
+template <typename Items, typename Access, typename Found>
+void SearchIndex::run(const Items &items, QStringView text, Access access, Found found)
 {
-    QList<Video *> out;
     const Query q = parse(text);
     if (q.kind == Query::Kind::nothing)
-        return out;
+        return;
+    const size_t n = size_t(items.size());
     if (q.kind == Query::Kind::tag) {
-        for (const auto &item : items) {
-            if (access.hasTag(item, q.tag))
-                out.append(access.video(item));
+        for (size_t i = 0; i < n; ++i) {
+            if (access.hasTag(items[i], q.tag))
+                found(i);
         }
-        return out;
+        return;
     }
     const bool indexable =
         q.words.size() <= maxIndexedWords && std::all_of(q.words.begin(), q.words.end(), isOneRun);
     if (!indexable) {
-        for (const auto &item : items) {
-            if (hasWords(access.text(item), q.words))
-                out.append(access.video(item));
+        for (size_t i = 0; i < n; ++i) {
+            if (hasWords(access.text(items[i]), q.words))
+                found(i);
         }
-        return out;
+        return;
     }
 
     sync(items, access);
@@ -236,20 +251,17 @@ QList<Video *> SearchIndex::run(const Items &items, QStringView text, Access acc
     }
     const quint32 all =
         q.words.size() == maxIndexedWords ? ~quint32(0) : (quint32(1) << q.words.size()) - 1;
-    size_t i = 0;
-    for (const auto &item : items) {
-        const Entry &e = _entries[i++];
-        quint32 found = 0;
-        for (quint32 k = e.first, end = e.first + e.count; k < end && found != all; ++k)
-            found |= _masks[_pool[k]];
-        if (found == all)
-            out.append(access.video(item));
+    for (size_t i = 0; i < n; ++i) {
+        const Entry &e = _entries[i];
+        quint32 got = 0;
+        for (quint32 k = e.first, end = e.first + e.count; k < end && got != all; ++k)
+            got |= _masks[_pool[k]];
+        if (got == all)
+            found(i);
     }
-    return out;
 }
 
-template <typename Items, typename Access>
-void SearchIndex::sync(const Items &items, Access access)
+template <typename Items, typename Access> void SearchIndex::sync(const Items &items, Access access)
 {
     const size_t n = size_t(items.size());
     bool aligned = _entries.size() == n;
@@ -369,4 +381,22 @@ void SearchIndex::compact()
     _starts.clear();
     for (QString &t : tokens)
         tokenId(t);
+}
+
+void TagTally::add(const QStringList &tags)
+{
+    for (const QString &tag : tags) {
+        int &n = _counts[tag];
+        if (n++ == 0)
+            _order.append(tag);
+    }
+}
+
+QStringList TagTally::top(qsizetype n) const
+{
+    QStringList out = _order;
+    std::stable_sort(out.begin(), out.end(), [this](const QString &a, const QString &b) {
+        return _counts.value(a) > _counts.value(b);
+    });
+    return out.mid(0, n);
 }

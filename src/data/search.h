@@ -2,13 +2,22 @@
 
 #include "data/video.h"
 
+#include <QHash>
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <QStringView>
 
 #include <memory>
 #include <unordered_map>
 #include <vector>
+
+// An item as lists keep it: the id outlives the item, for telling which rows a removal
+// takes.
+struct ItemRef {
+    QString id;
+    Video *video = nullptr;
+};
 
 // The items that match a search query, in the order given. A single word starting with
 // "#" looks for that exact tag (user or suggested); anything else must find every one of
@@ -37,6 +46,8 @@ public:
         QStringList suggestedTags;
     };
     QList<Video *> search(const std::vector<Copy> &items, QStringView query);
+    // The same search, answered with the places of the matching copies.
+    std::vector<quint32> positions(const std::vector<Copy> &items, QStringView query);
     // Indexes the copies now, so that the next search only looks things up.
     void prepare(const std::vector<Copy> &items);
 
@@ -48,8 +59,11 @@ private:
         quint32 count = 0;
     };
 
+    // Calls found(i) for the place of each matching item, in order.
+    template <typename Items, typename Access, typename Found>
+    void run(const Items &items, QStringView query, Access access, Found found);
     template <typename Items, typename Access>
-    QList<Video *> run(const Items &items, QStringView query, Access access);
+    QList<Video *> collect(const Items &items, QStringView query, Access access);
     template <typename Items, typename Access> void sync(const Items &items, Access access);
     void index(Entry &e, const QString &text);
     quint32 tokenId(QStringView token);
@@ -76,4 +90,16 @@ private:
     std::vector<quint32> _scratch;
     std::vector<quint32> _seen; // per token, the last indexing round that met it
     quint32 _stamp = 0;
+};
+
+// Counts tags item after item and names the most used: equal counts in the order they were
+// first met.
+class TagTally {
+public:
+    void add(const QStringList &tags);
+    QStringList top(qsizetype n) const;
+
+private:
+    QHash<QString, int> _counts;
+    QStringList _order; // first met first
 };

@@ -206,14 +206,24 @@ TEST(SearchIndexAgreement, SameAnswersAsPlainMatching)
 
 namespace {
 
+QList<Video *> videos(const QList<ItemRef> &rows)
+{
+    QList<Video *> out;
+    for (const ItemRef &r : rows) {
+        EXPECT_EQ(r.id, r.video->id);
+        out << r.video;
+    }
+    return out;
+}
+
 // Asks and waits for the answer; fails the test after five seconds without one.
 QList<Video *> answer(LibrarySearch &search, const QString &query)
 {
     std::optional<QList<Video *>> got;
     const auto c = QObject::connect(&search, &LibrarySearch::answered,
-                                    [&](const QString &q, const QList<Video *> &items) {
+                                    [&](const QString &q, const QList<ItemRef> &items) {
                                         EXPECT_EQ(q, query);
-                                        got = items;
+                                        got = videos(items);
                                     });
     search.ask(query);
     QElapsedTimer clock;
@@ -246,8 +256,9 @@ QList<Video *> all(const Library &lib)
 TEST(LibrarySearch, SameAnswersAsPlainMatchingWhileTheLibraryChanges)
 {
     L10n::resolve(QStringLiteral("ru"));
-    const QStringList pieces = {"ёж",  "еж", "Straße", "strasse", "ÉCOLE", "ecole", "🎬", "42",
-                                "кот", "котёл", "a", "ab", " ", " ", "x-y", "#", "монтаж"};
+    const QStringList pieces = {"ёж", "еж", "Straße", "strasse", "ÉCOLE", "ecole",
+                                "🎬",  "42", "кот",    "котёл",   "a",     "ab",
+                                " ",  " ",  "x-y",    "#",       "монтаж"};
     QRandomGenerator rng(5);
     auto text = [&](int n) {
         QString s;
@@ -328,7 +339,7 @@ TEST(LibrarySearch, OnlyTheNewestQuestionIsAnswered)
     LibrarySearch search(t.library);
     QStringList heard;
     QObject::connect(&search, &LibrarySearch::answered,
-                     [&](const QString &q, const QList<Video *> &) { heard << q; });
+                     [&](const QString &q, const QList<ItemRef> &) { heard << q; });
     search.ask(QStringLiteral("гор"));
     search.ask(QStringLiteral("мор"));
     EXPECT_EQ(titles(answer(search, QStringLiteral("море"))), QStringList{"Море"});
@@ -347,7 +358,7 @@ TEST(LibrarySearch, NeverAnswersWithRemovedItems)
     // The question leaves before the removal; its answer comes after it.
     std::optional<QList<Video *>> got;
     QObject::connect(&search, &LibrarySearch::answered,
-                     [&](const QString &, const QList<Video *> &items) { got = items; });
+                     [&](const QString &, const QList<ItemRef> &items) { got = videos(items); });
     search.ask(QStringLiteral("закат"));
     QSet<QString> gone;
     for (int i = 0; i < 10; ++i)

@@ -61,7 +61,7 @@ QVariant VideoListModel::data(const QModelIndex &index, int role) const
 {
     if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
         return {};
-    const Row &row = _rows[size_t(index.row())];
+    const Row &row = _rows[index.row()];
     const Video &v = *row.video;
     switch (role) {
     case Qt::DisplayRole:
@@ -118,12 +118,12 @@ QVariant VideoListModel::data(const QModelIndex &index, int role) const
 
 Video *VideoListModel::at(int row) const
 {
-    return row >= 0 && row < count() ? _rows[size_t(row)].video : nullptr;
+    return row >= 0 && row < count() ? _rows[row].video : nullptr;
 }
 
 QString VideoListModel::idAt(int row) const
 {
-    return row >= 0 && row < count() ? _rows[size_t(row)].id : QString();
+    return row >= 0 && row < count() ? _rows[row].id : QString();
 }
 
 int VideoListModel::indexOf(const QString &id) const
@@ -178,7 +178,7 @@ void VideoListModel::reindex(int from)
     }
     _rowOf.reserve(count());
     for (int i = from; i < count(); ++i)
-        _rowOf.insert(_rows[size_t(i)].id, i);
+        _rowOf.insert(_rows[i].id, i);
     _rowOfValid = true;
 }
 
@@ -196,7 +196,7 @@ void VideoListModel::resetItems(const QList<Video *> &items)
     const int before = count();
     beginResetModel();
     _rows.clear();
-    _rows.reserve(size_t(items.size()));
+    _rows.reserve(items.size());
     for (Video *v : items)
         _rows.push_back({v->id, v});
     _rowOf.clear();
@@ -206,8 +206,26 @@ void VideoListModel::resetItems(const QList<Video *> &items)
         Q_EMIT countChanged();
 }
 
+VideoListModel::Rows VideoListModel::resetRows(Rows rows)
+{
+    const int before = count();
+    beginResetModel();
+    std::swap(_rows, rows);
+    _rowOf.clear();
+    _rowOfValid = false;
+    endResetModel();
+    if (before != count())
+        Q_EMIT countChanged();
+    return rows;
+}
+
 void VideoListModel::setItems(const QList<Video *> &items)
 {
+    // The same list again (an item changed, not the list) needs no diff.
+    if (items.size() == _rows.size() &&
+        std::equal(items.begin(), items.end(), _rows.cbegin(),
+                   [](const Video *v, const Row &r) { return v == r.video && v->id == r.id; }))
+        return;
     rowIndex();
     const int before = count();
     QHash<QString, int> wanted;
@@ -217,16 +235,16 @@ void VideoListModel::setItems(const QList<Video *> &items)
 
     // 1. Rows that leave, in runs from the back so the indices ahead stay valid.
     for (int end = count(); end > 0;) {
-        if (wanted.contains(_rows[size_t(end - 1)].id)) {
+        if (wanted.contains(_rows[end - 1].id)) {
             --end;
             continue;
         }
         int first = end - 1;
-        while (first > 0 && !wanted.contains(_rows[size_t(first - 1)].id))
+        while (first > 0 && !wanted.contains(_rows[first - 1].id))
             --first;
         beginRemoveRows({}, first, end - 1);
         for (int i = first; i < end; ++i)
-            _rowOf.remove(_rows[size_t(i)].id);
+            _rowOf.remove(_rows[i].id);
         _rows.erase(_rows.begin() + first, _rows.begin() + end);
         endRemoveRows();
         end = first;
@@ -264,7 +282,7 @@ void VideoListModel::setItems(const QList<Video *> &items)
         int from = -1;
         int to = count();
         for (int i = 0; i < count(); ++i) {
-            const int at = wanted.value(_rows[size_t(i)].id);
+            const int at = wanted.value(_rows[i].id);
             if (at == target)
                 from = i;
             else if (to == count() && at > target && settled.contains(at))
@@ -273,7 +291,7 @@ void VideoListModel::setItems(const QList<Video *> &items)
         // Before the first settled row that comes after it; moving down, that place shifts.
         if (from != to && from + 1 != to) {
             beginMoveRows({}, from, from, {}, to);
-            const Row moved = _rows[size_t(from)];
+            const Row moved = _rows[from];
             _rows.erase(_rows.begin() + from);
             _rows.insert(_rows.begin() + (to > from ? to - 1 : to), moved);
             endMoveRows();
@@ -285,8 +303,8 @@ void VideoListModel::setItems(const QList<Video *> &items)
 
     // 3. New rows, in runs, at their places.
     for (int i = 0; i < items.size();) {
-        if (i < count() && _rows[size_t(i)].id == items[i]->id) {
-            _rows[size_t(i)].video = items[i];
+        if (i < count() && _rows[i].id == items[i]->id) {
+            _rows[i].video = items[i];
             ++i;
             continue;
         }
@@ -318,12 +336,12 @@ void VideoListModel::dropRemoved(const QStringList &ids)
     if (gone.isEmpty())
         return;
     for (int end = count(); end > 0;) {
-        if (!gone.contains(_rows[size_t(end - 1)].id)) {
+        if (!gone.contains(_rows[end - 1].id)) {
             --end;
             continue;
         }
         int first = end - 1;
-        while (first > 0 && gone.contains(_rows[size_t(first - 1)].id))
+        while (first > 0 && gone.contains(_rows[first - 1].id))
             --first;
         beginRemoveRows({}, first, end - 1);
         _rows.erase(_rows.begin() + first, _rows.begin() + end);

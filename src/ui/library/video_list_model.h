@@ -1,5 +1,7 @@
 #pragma once
 
+#include "data/search.h"
+
 #include <QAbstractListModel>
 #include <QPointer>
 #include <QSet>
@@ -61,6 +63,11 @@ public:
     void setItems(const QList<Video *> &items);
     // A new filter or sort: the whole list is laid out again.
     void resetItems(const QList<Video *> &items);
+    using Rows = QList<ItemRef>;
+    // The same with rows made elsewhere, for instance on another thread; gives back the rows
+    // it held, so that the caller can let them go where that holds nobody up.
+    Rows resetRows(Rows rows);
+    const Rows &rows() const { return _rows; }
     Video *at(int row) const;
     Q_INVOKABLE QString idAt(int row) const;
     Q_INVOKABLE int indexOf(const QString &id) const;
@@ -71,17 +78,14 @@ Q_SIGNALS:
     void countChanged();
 
 private:
-    struct Row {
-        QString id;
-        Video *video;
-    };
+    using Row = ItemRef;
     void dropRemoved(const QStringList &ids);
     void updateRows(const QStringList &ids);
     void navChanged();
 
     QPointer<Library> _library;
     QPointer<Nav> _nav;
-    std::vector<Row> _rows;
+    Rows _rows;
     QHash<QString, int> _rowOf;
     bool _rowOfValid = true;
     const QHash<QString, int> &rowIndex() const;

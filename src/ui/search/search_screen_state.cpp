@@ -4,8 +4,8 @@
 #include "core/l10n.h"
 #include "data/library.h"
 #include "data/library_search.h"
+#include "data/search.h"
 #include "ui/actions/video_actions.h"
-#include "ui/library/library_sort.h"
 #include "ui/nav.h"
 #include "ui/ordered_categories.h"
 #include "ui/search/search_request.h"
@@ -72,6 +72,7 @@ void SearchScreenState::attach(Library &library, Prefs &prefs, Nav &nav, VideoAc
             Q_EMIT changed();
     });
     connect(&search, &LibrarySearch::answered, this, &SearchScreenState::answered);
+    connect(&search, &LibrarySearch::counted, this, &SearchScreenState::counted);
     connect(&request, &SearchRequest::pendingChanged, this, [this] {
         if (!_request->pending().isEmpty())
             takeRequest();
@@ -147,7 +148,8 @@ QString SearchScreenState::statusText(int found)
 {
     if (found == 0)
         return L10n::tr(QStringLiteral("По словам ничего не нашлось"));
-    return L10n::trf(QStringLiteral("Найдено: {n}"), {{QStringLiteral("n"), QString::number(found)}});
+    return L10n::trf(QStringLiteral("Найдено: {n}"),
+                     {{QStringLiteral("n"), QString::number(found)}});
 }
 
 QStringList SearchScreenState::suggestedCategories(const QStringList &ordered)
@@ -162,19 +164,10 @@ QStringList SearchScreenState::suggestedCategories(const QStringList &ordered)
 
 QStringList SearchScreenState::mostUsedTags(const Library &library)
 {
-    QHash<QString, int> counts;
-    QStringList order; // first met first
-    for (const auto &v : library.videos()) {
-        for (const QString &tag : v->tags) {
-            int &n = counts[tag];
-            if (n++ == 0)
-                order.append(tag);
-        }
-    }
-    std::stable_sort(order.begin(), order.end(), [&counts](const QString &a, const QString &b) {
-        return counts.value(a) > counts.value(b);
-    });
-    return order.mid(0, maxTags);
+    TagTally tally;
+    for (const auto &v : library.videos())
+        tally.add(v->tags);
+    return tally.top(maxTags);
 }
 
 void SearchScreenState::refresh()
@@ -195,7 +188,7 @@ void SearchScreenState::refresh()
     }
     // The answer comes back through answered(); until the first one the screen says it is
     // looking, and afterwards the last results stay until new ones replace them.
-    _search->ask(_query);
+    _search->ask(_query, _prefs->sort());
     if (!_shown || _shown->first != _query) {
         if (_body != Body::Results && _body != Body::NoResults) {
             _body = Body::Searching;
@@ -205,21 +198,31 @@ void SearchScreenState::refresh()
     Q_EMIT changed();
 }
 
-void SearchScreenState::answered(const QString &query, const QList<Video *> &found)
+void SearchScreenState::answered(const QString &query, const QList<ItemRef> &found,
+                                 LibrarySort sort)
 {
-    if (query != _query || query.trimmed().isEmpty())
+    // Another order is asked for already.
+    if (query != _query || query.trimmed().isEmpty() || sort != _prefs->sort())
         return;
-    const LibrarySort sort = _prefs->sort();
-    const QList<Video *> sorted = sortVideos(found, sort);
     const std::pair<QString, LibrarySort> shown{query, sort};
-    // The same question again (the library changed) keeps the rows that stay.
-    if (_shown == shown)
-        _items->setItems(sorted);
-    else
-        _items->resetItems(sorted);
+    // The very rows shown already: the search thread hands out the same list again when the
+    // matches did not change.
+    const bool same = found.size() == _items->rows().size() &&
+                      (found.isEmpty() || found.constData() == _items->rows().constData());
+    if (!same && _shown == shown) {
+        // The same question again (the library changed) keeps the rows that stay.
+        QList<Video *> items;
+        items.reserve(found.size());
+        for (const ItemRef &r : found)
+            items.append(r.video);
+        _items->setItems(items);
+    } else if (!same) {
+        // The rows come made; the ones they replace are let go on the search thread.
+        _search->release(_items->resetRows(found));
+    }
     _shown = shown;
-    _body = sorted.isEmpty() ? Body::NoResults : Body::Results;
-    _status = statusText(int(sorted.size()));
+    _body = found.isEmpty() ? Body::NoResults : Body::Results;
+    _status = statusText(int(found.size()));
     Q_EMIT changed();
 }
 
@@ -227,11 +230,18 @@ void SearchScreenState::rebuildSuggestions()
 {
     _suggestionsDirty = false;
     _recent = _prefs->recentSearches();
+    // The counts over every item come from the search thread.
+    _search->askCounts(maxTags);
+}
+
+void SearchScreenState::counted(const LibrarySearch::CategoryCounts &categories,
+                                const QStringList &tags)
+{
     _categories.clear();
-    for (const QString &key :
-         suggestedCategories(orderedCategories(_library->categoryCounts(), *_prefs)))
+    for (const QString &key : suggestedCategories(orderedCategories(categories, *_prefs)))
         _categories.emplace_back(key, CategoryInfo::of(key)->title);
     _tags.clear();
-    for (const QString &tag : mostUsedTags(*_library))
+    for (const QString &tag : tags)
         _tags.append(QLatin1Char('#') + tag);
+    Q_EMIT changed();
 }

@@ -106,7 +106,8 @@ private:
                 SearchRequest &request, LibrarySearch &search);
     void refresh();
     void rebuildSuggestions();
-    void answered(const QString &query, const QList<Video *> &found);
+    void answered(const QString &query, const QList<ItemRef> &found, LibrarySort sort);
+    void counted(const std::vector<std::pair<QString, int>> &categories, const QStringList &tags);
 
     QPointer<Library> _library;
     QPointer<Prefs> _prefs;

@@ -1,7 +1,7 @@
 #include "core/l10n.h"
 #include "data/library_search.h"
-#include "ui/library/library_test_env.h"
 #include "ui/actions/video_actions.h"
+#include "ui/library/library_test_env.h"
 #include "ui/search/search_request.h"
 #include "ui/search/search_screen_state.h"
 
@@ -43,9 +43,10 @@ struct SearchEnv : LibraryEnv {
     bool answered()
     {
         bool heard = false;
-        const auto c = QObject::connect(&search, &LibrarySearch::answered,
-                                        [&](const QString &, const QList<Video *> &) { heard = true; });
-        search.ask(screen->query());
+        const auto c =
+            QObject::connect(&search, &LibrarySearch::answered,
+                             [&](const QString &, const QList<ItemRef> &) { heard = true; });
+        search.ask(screen->query(), prefs.sort());
         QElapsedTimer clock;
         clock.start();
         while (!heard && clock.elapsed() < 5000)
@@ -188,8 +189,8 @@ TEST(SearchScreenState, SuggestedCategoriesAndTags)
 {
     // The first ten keys, then those without category information left out.
     QStringList ordered = {"editing", "nonsense", "custom:Свадьбы"};
-    for (const char *key : {"sound", "color", "transitions", "motion", "filming", "tutorials",
-                            "cinema", "travel"})
+    for (const char *key :
+         {"sound", "color", "transitions", "motion", "filming", "tutorials", "cinema", "travel"})
         ordered << QString::fromUtf8(key);
     const QStringList suggested = SearchScreenState::suggestedCategories(ordered);
     EXPECT_EQ(suggested.size(), 9);
@@ -205,6 +206,7 @@ TEST(SearchScreenState, SuggestedCategoriesAndTags)
     second->tags = {QStringLiteral("b"), QStringLiteral("c")};
     second->suggestedTags = {QStringLiteral("rare"), QStringLiteral("rare2")};
     e.add(QStringLiteral("three"))->tags = {QStringLiteral("c")};
+    e.library.changed();
     const QStringList tags = SearchScreenState::mostUsedTags(e.library);
     ASSERT_EQ(tags.size(), 12);
     EXPECT_EQ(tags.mid(0, 2), (QStringList{"c", "b"}));
@@ -214,6 +216,12 @@ TEST(SearchScreenState, SuggestedCategoriesAndTags)
     e.library.setCategory(second, QStringLiteral("editing"));
     e.prefs.setHiddenCategories({QStringLiteral("editing")});
     SearchScreenState &s = e.open();
+    // The counts come from the search thread.
+    QElapsedTimer clock;
+    clock.start();
+    while (s.tags().isEmpty() && clock.elapsed() < 5000)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
+    ASSERT_FALSE(s.tags().isEmpty());
     EXPECT_EQ(s.tags().first(), QStringLiteral("#c"));
     QStringList keys;
     for (const QVariant &c : s.categories())
