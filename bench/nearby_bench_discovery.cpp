@@ -7,13 +7,13 @@
 #include "data/library.h"
 #include "nearby/avahi_discovery.h"
 #include "nearby/nearby.h"
+#include "nearby_bench_wait.h"
 #include "ui/nearby/nearby_send_model.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QTemporaryDir>
-#include <QTest>
 
 #include <algorithm>
 #include <cstdio>
@@ -60,7 +60,7 @@ int main(int argc, char **argv)
                {QStringLiteral("nearby"), QStringLiteral("serve"), QStringLiteral("--name"),
                 peerName, QStringLiteral("--decline-all")});
     QString said;
-    if (!QTest::qWaitFor(
+    if (!runUntil(
             [&] {
                 said += QString::fromUtf8(peer.readAllStandardOutput());
                 return said.contains(QStringLiteral("listening on port"));
@@ -77,7 +77,7 @@ int main(int argc, char **argv)
                  QStringLiteral("Bench"));
     NearbySendModel model(library, nearby);
     // The peer has been seen once before the rounds: it is "already advertising".
-    if (!QTest::qWaitFor([&] { return listed(model, peerName); }, 20000)) {
+    if (!runUntil([&] { return listed(model, peerName); }, 20000)) {
         std::fprintf(stderr, "nearby_bench_discovery: the peer was never seen\n");
         return 1;
     }
@@ -88,10 +88,10 @@ int main(int argc, char **argv)
         t.start();
         const qint64 c = threadCpuNs();
         model.refresh();
-        const bool seen = QTest::qWaitFor([&] { return listed(model, peerName); }, 10000);
+        const bool seen = runUntil([&] { return listed(model, peerName); }, 10000);
         wall.push_back(seen ? double(t.nsecsElapsed()) / 1e6 : 1e9);
         cpu.push_back(double(threadCpuNs() - c) / 1e6);
-        QTest::qWait(200);
+        runFor(200);
     }
     peer.terminate();
     peer.waitForFinished(3000);

@@ -3,17 +3,20 @@
 // loopback. Reported: the longest time between two turns of the interface thread's event loop
 // and that thread's CPU time in that gap, while idle before the upload and while receiving;
 // the frame intervals; and the resident memory before the upload and at its peak.
-//   xvfb-run -a -s "-screen 0 1280x800x24" nearby_bench_receive [SIZE_MIB]
+//   xvfb-run -a -s "-screen 0 1280x800x24" nearby_bench_receive [SIZE_MIB] [--hidden]
+// --hidden hides the window during the upload: what remains on the interface thread is the
+// receive itself and the progress reaching the banner's state and bindings, without the
+// waits for the render thread that every frame of a software renderer brings.
 // Goal: no stall over 16 ms from progress updates; under 100 MB more memory.
 #include "bench_window.h"
 #include "nearby/nearby.h"
+#include "nearby_bench_wait.h"
 
 #include <QElapsedTimer>
 #include <QFile>
 #include <QGuiApplication>
 #include <QProcess>
 #include <QQuickWindow>
-#include <QTest>
 #include <QTimer>
 #include <QtQml/QQmlExtensionPlugin>
 
@@ -58,11 +61,13 @@ struct Turns {
     QTimer ping;
     QElapsedTimer clock;
     qint64 lastCpu = 0;
-    double longest = 0, longestCpu = 0, cpuOfLongest = 0;
+    QElapsedTimer since; // from the last reset
+    double longest = 0, longestCpu = 0, cpuOfLongest = 0, longestEndedAt = 0;
     std::vector<double> gaps;
 
     Turns()
     {
+        ping.setTimerType(Qt::PreciseTimer);
         ping.setInterval(1);
         QObject::connect(&ping, &QTimer::timeout, [this] {
             const qint64 cpu = threadCpuNs();
@@ -73,6 +78,7 @@ struct Turns {
                 if (gap > longest) {
                     longest = gap;
                     cpuOfLongest = gapCpu;
+                    longestEndedAt = double(since.nsecsElapsed()) / 1e6;
                 }
                 longestCpu = std::max(longestCpu, gapCpu);
             }
@@ -83,16 +89,17 @@ struct Turns {
     }
     void reset()
     {
-        longest = longestCpu = cpuOfLongest = 0;
+        longest = longestCpu = cpuOfLongest = longestEndedAt = 0;
         gaps.clear();
+        since.start();
         clock.invalidate();
     }
     void print(const char *what) const
     {
         std::printf(
-            "%s: longest stall %.1f ms wall (%.1f ms interface-thread CPU in it), "
-            "longest CPU between turns %.1f ms, turns over 16 ms: %zu of %zu\n",
-            what, longest, cpuOfLongest, longestCpu,
+            "%s: longest stall %.1f ms wall (%.1f ms interface-thread CPU in it, ended %.0f ms "
+            "in), longest CPU between turns %.1f ms, turns over 16 ms: %zu of %zu\n",
+            what, longest, cpuOfLongest, longestEndedAt, longestCpu,
             size_t(std::count_if(gaps.begin(), gaps.end(), [](double g) { return g > 16; })),
             gaps.size());
     }
@@ -103,7 +110,14 @@ struct Turns {
 int main(int argc, char **argv)
 {
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
-    const qint64 mib = argc > 1 ? std::max(1, atoi(argv[1])) : 1024;
+    qint64 mib = 1024;
+    bool hidden = false;
+    for (int i = 1; i < argc; ++i) {
+        if (QByteArray(argv[i]) == "--hidden")
+            hidden = true;
+        else
+            mib = std::max(1, atoi(argv[i]));
+    }
     QTemporaryDir work(QStringLiteral(MIVORA_BUILD_DIR "/nearby-receive.XXXXXX"));
     QFile empty(work.filePath(QStringLiteral("empty.json")));
     (void)empty.open(QIODevice::WriteOnly);
@@ -150,11 +164,13 @@ int main(int argc, char **argv)
     });
 
     Turns turns;
-    QTest::qWait(300);
+    runFor(300);
     turns.reset();
-    QTest::qWait(2000);
+    runFor(2000);
     turns.print("idle window, 2 s");
 
+    if (hidden)
+        window->hide();
     double peak = 0;
     QTimer memory;
     memory.setInterval(20);
@@ -167,7 +183,8 @@ int main(int argc, char **argv)
         env.insert(QString::fromLatin1(name), work.filePath(QStringLiteral("sender")));
     QProcess sender;
     sender.setProcessEnvironment(env);
-    sender.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    sender.setStandardErrorFile(QProcess::nullDevice());
+    sender.setStandardOutputFile(QProcess::nullDevice());
     QElapsedTimer wall;
     wall.start();
     const qint64 cpu0 = threadCpuNs();
@@ -176,15 +193,14 @@ int main(int argc, char **argv)
                   QStringLiteral("127.0.0.1"), QStringLiteral("--port"),
                   QString::number(nearby.transport().port()), QStringLiteral("--file"), source});
     // Counted from the acceptance: the wait for the answer is no work.
-    if (!QTest::qWaitFor([&] { return nearby.receiveState().has_value(); }, 30000)) {
+    if (!runUntil([&] { return nearby.receiveState().has_value(); }, 30000)) {
         std::fprintf(stderr, "the offer never came\n");
         return 1;
     }
     turns.reset();
     frames.clear();
     const double acceptedAt = double(wall.nsecsElapsed()) / 1e9;
-    if (!QTest::qWaitFor([&] { return nearby.receiveState() && nearby.receiveState()->done; },
-                         600000)) {
+    if (!runUntil([&] { return nearby.receiveState() && nearby.receiveState()->done; }, 600000)) {
         std::fprintf(stderr, "the upload never ended\n");
         return 1;
     }
@@ -192,7 +208,7 @@ int main(int argc, char **argv)
     const double cpu = double(threadCpuNs() - cpu0) / 1e9;
     memory.stop();
     const bool failed = nearby.receiveState()->failed;
-    turns.print("receiving");
+    turns.print(hidden ? "receiving, window hidden" : "receiving, window shown");
     std::printf("received %lld MiB in %.2f s (%.0f MiB/s)%s; interface-thread CPU %.2f s\n", mib,
                 seconds, double(mib) / seconds, failed ? " FAILED" : "", cpu);
     std::printf("frames while receiving: %zu, interval p50 %.1f ms, p95 %.1f ms, max %.1f ms\n",
@@ -200,6 +216,6 @@ int main(int argc, char **argv)
                 percentile(frames, 1.0));
     std::printf("memory: %.0f MB before, %.0f MB at peak, %.0f MB more (goal < 100 MB)\n",
                 before * 1.048576, peak * 1.048576, (peak - before) * 1.048576);
-    sender.waitForFinished(10000);
+    sender.waitForFinished(30000);
     return failed ? 1 : 0;
 }

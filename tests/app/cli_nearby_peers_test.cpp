@@ -133,7 +133,10 @@ TEST(CliNearbyPeers, TwoCopiesSeeEachOtherAndShareItemsAndAFile)
     EXPECT_TRUE(
         receiver.said().contains("offer from " + sender.name() + " (linux): 2 items, 1 files"))
         << receiver.said().toStdString();
-    EXPECT_TRUE(receiver.said().contains("imported: ")) << receiver.said().toStdString();
+    // Both items are new, and the file record is no link the import skipped: the summary
+    // has no "skipped" part, whatever the language.
+    const QString imported = receiver.said().section("imported: ", 1).section('\n', 0, 0);
+    EXPECT_TRUE(imported.contains('2') && !imported.contains(',')) << imported.toStdString();
 
     const QString listed = receiver.run({"list"});
     for (const QString &link : links)

@@ -69,7 +69,7 @@ bool storeOffer(const IncomingTransfer &offer, QString &summary, QTextStream &er
     }
     ImportResult r;
     try {
-        r = Backup::import(offer.body, library);
+        r = Backup::import(offer.linksDocument(), library);
     } catch (const BackupException &e) {
         err << "mivora-cli: " << e.message << "; offer declined\n";
         return false;

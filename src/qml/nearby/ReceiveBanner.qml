@@ -16,6 +16,11 @@ Item {
     visible: opacity > 0
     opacity: shown ? 1 : 0
     Behavior on opacity { NumberAnimation { duration: Theme.quick } }
+    // A notice takes the same place at the top; the banner steps down below it meanwhile.
+    transform: Translate {
+        y: Notice.shown && !Notice.leaving ? banner.height + 14 : 0
+        Behavior on y { NumberAnimation { duration: Theme.quick; easing.type: Easing.OutCubic } }
+    }
     Accessible.role: Accessible.AlertMessage
     Accessible.name: receive.text
 
