@@ -20,8 +20,12 @@ Item {
 
     Shape {
         anchors.fill: parent
+        // Drawn at twice the size and filtered down for smooth edges. A multisampled layer
+        // would do the same, but its first frame costs the software renderer over 100 ms,
+        // right when the receive banner appears.
         layer.enabled: true
-        layer.samples: 4
+        layer.smooth: true
+        layer.textureSize: Qt.size(2 * width, 2 * height)
         ShapePath {
             fillColor: "transparent"
             strokeColor: Theme.fillStrong
