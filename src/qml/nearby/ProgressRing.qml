@@ -12,6 +12,8 @@ Item {
     property real size: 22
     property real lineWidth: 2.2
     property color color: Theme.ink
+    // The unfilled part; on a surface of another shade than the page, a shade of `color`.
+    property color trackColor: Theme.fillStrong
 
     width: size
     height: size
@@ -28,7 +30,7 @@ Item {
         layer.textureSize: Qt.size(2 * width, 2 * height)
         ShapePath {
             fillColor: "transparent"
-            strokeColor: Theme.fillStrong
+            strokeColor: ring.trackColor
             strokeWidth: ring.lineWidth
             PathAngleArc {
                 centerX: ring.size / 2

@@ -51,6 +51,7 @@ Item {
                 visible: receive.phase === ReceiveBannerState.Receiving
                 fraction: receive.fraction
                 color: banner.onSurface
+                trackColor: Qt.rgba(banner.onSurface.r, banner.onSurface.g, banner.onSurface.b, 0.25)
                 size: 20
             }
             Icon {
