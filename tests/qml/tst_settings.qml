@@ -30,6 +30,14 @@ Item {
             findAll(item.children[i], name, out)
         return out
     }
+    // The sliding capsule of the segmented choice that holds `segment`.
+    function capsuleOf(segment) {
+        const control = segment.parent.parent
+        for (let i = 0; i < control.children.length; ++i)
+            if (control.children[i].objectName === "selection")
+                return control.children[i]
+        return null
+    }
     function one(item, name) {
         const found = findAll(item, name)
         return found.length === 1 ? found[0] : null
@@ -64,6 +72,7 @@ Item {
             verify(dark.Accessible.checked)
             mouseClick(one(sheet.body, "segment:system"))
             compare(Services.prefs.theme, "system")
+            mouseClick(dark)
 
             mouseClick(one(sheet.body, "segment:en"))
             compare(Services.prefs.language, "en")
@@ -71,6 +80,16 @@ Item {
             tryCompare(one(sheet.body, "segment:auto"), "tooltip", "Auto")
             // The new texts move the segments: click where they are drawn now.
             waitForRendering(sheet.body)
+            // The theme's segments were made anew with their new labels; the capsule still
+            // lies under the chosen one.
+            const chosen = one(sheet.body, "segment:dark")
+            const capsule = capsuleOf(chosen)
+            verify(capsule && capsule.visible)
+            tryCompare(capsule, "width", chosen.width)
+            tryCompare(capsule, "x", chosen.x + 3)
+            mouseClick(chosen)
+            mouseClick(one(sheet.body, "segment:system"))
+            compare(Services.prefs.theme, "system")
             mouseClick(one(sheet.body, "segment:ru"))
             compare(Services.prefs.language, "ru")
             tryCompare(one(sheet.body, "segment:auto"), "tooltip", "Авто")
