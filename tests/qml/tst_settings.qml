@@ -17,6 +17,20 @@ Item {
         id: statsSheet
         StatsSheet {}
     }
+    // Content taller than any sheet, as the statistics of a big library are.
+    Component {
+        id: tallSheet
+        Item {
+            property SheetPopup sheet
+            readonly property string title: "Tall"
+            implicitHeight: 2000
+            Flickable {
+                objectName: "tall"
+                anchors.fill: parent
+                contentHeight: 3000
+            }
+        }
+    }
     Component {
         id: sendSheet
         NearbySendSheet {}
@@ -114,6 +128,19 @@ Item {
             compare(total.number, String(Services.library.count))
             verify(one(sheet.body, "tileWatched").number.endsWith("%"))
             sheet.close()
+        }
+
+        function test_wheelScrollsASheetOverAnother() {
+            const settings = open(settingsScreen)
+            const sheet = open(tallSheet)
+            const scroller = one(sheet.body, "tall")
+            verify(scroller)
+            verify(scroller.contentHeight > scroller.height)
+            waitForRendering(sheet.body)
+            mouseWheel(scroller, scroller.width / 2, scroller.height / 2, 0, -360)
+            tryVerify(() => scroller.contentY > 0)
+            sheet.close()
+            settings.close()
         }
 
         function test_sendSheetWithSharingOff() {
