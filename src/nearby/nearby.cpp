@@ -37,6 +37,18 @@ QList<TransferFile> IncomingTransfer::files() const
     return out;
 }
 
+QByteArray IncomingTransfer::linksDocument() const
+{
+    QJsonObject doc = QJsonDocument::fromJson(body).object();
+    QJsonArray links;
+    for (const QJsonValue &v : doc.value(QLatin1String("videos")).toArray()) {
+        if (!v.isObject() || !TransferFile::fromRecord(v.toObject()))
+            links.append(v);
+    }
+    doc.insert(QLatin1String("videos"), links);
+    return QJsonDocument(doc).toJson(QJsonDocument::Compact);
+}
+
 qint64 IncomingTransfer::totalBytes() const
 {
     qint64 total = 0;

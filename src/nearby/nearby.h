@@ -22,6 +22,9 @@ struct IncomingTransfer {
     // The body's "videos" entries that are objects.
     QJsonArray videos() const;
     QList<TransferFile> files() const;
+    // The body without its file records: what the library imports, so that files are not
+    // counted as links it skipped.
+    QByteArray linksDocument() const;
     qint64 totalBytes() const;
 };
 

@@ -17,6 +17,20 @@ Item {
         id: statsSheet
         StatsSheet {}
     }
+    // Content taller than any sheet, as the statistics of a big library are.
+    Component {
+        id: tallSheet
+        Item {
+            property SheetPopup sheet
+            readonly property string title: "Tall"
+            implicitHeight: 2000
+            Flickable {
+                objectName: "tall"
+                anchors.fill: parent
+                contentHeight: 3000
+            }
+        }
+    }
     Component {
         id: sendSheet
         NearbySendSheet {}
@@ -29,6 +43,14 @@ Item {
         for (let i = 0; i < item.children.length; ++i)
             findAll(item.children[i], name, out)
         return out
+    }
+    // The sliding capsule of the segmented choice that holds `segment`.
+    function capsuleOf(segment) {
+        const control = segment.parent.parent
+        for (let i = 0; i < control.children.length; ++i)
+            if (control.children[i].objectName === "selection")
+                return control.children[i]
+        return null
     }
     function one(item, name) {
         const found = findAll(item, name)
@@ -64,6 +86,7 @@ Item {
             verify(dark.Accessible.checked)
             mouseClick(one(sheet.body, "segment:system"))
             compare(Services.prefs.theme, "system")
+            mouseClick(dark)
 
             mouseClick(one(sheet.body, "segment:en"))
             compare(Services.prefs.language, "en")
@@ -71,6 +94,16 @@ Item {
             tryCompare(one(sheet.body, "segment:auto"), "tooltip", "Auto")
             // The new texts move the segments: click where they are drawn now.
             waitForRendering(sheet.body)
+            // The theme's segments were made anew with their new labels; the capsule still
+            // lies under the chosen one.
+            const chosen = one(sheet.body, "segment:dark")
+            const capsule = capsuleOf(chosen)
+            verify(capsule && capsule.visible)
+            tryCompare(capsule, "width", chosen.width)
+            tryCompare(capsule, "x", chosen.x + 3)
+            mouseClick(chosen)
+            mouseClick(one(sheet.body, "segment:system"))
+            compare(Services.prefs.theme, "system")
             mouseClick(one(sheet.body, "segment:ru"))
             compare(Services.prefs.language, "ru")
             tryCompare(one(sheet.body, "segment:auto"), "tooltip", "Авто")
@@ -95,6 +128,19 @@ Item {
             compare(total.number, String(Services.library.count))
             verify(one(sheet.body, "tileWatched").number.endsWith("%"))
             sheet.close()
+        }
+
+        function test_wheelScrollsASheetOverAnother() {
+            const settings = open(settingsScreen)
+            const sheet = open(tallSheet)
+            const scroller = one(sheet.body, "tall")
+            verify(scroller)
+            verify(scroller.contentHeight > scroller.height)
+            waitForRendering(sheet.body)
+            mouseWheel(scroller, scroller.width / 2, scroller.height / 2, 0, -360)
+            tryVerify(() => scroller.contentY > 0)
+            sheet.close()
+            settings.close()
         }
 
         function test_sendSheetWithSharingOff() {

@@ -9,6 +9,7 @@
 
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <QHash>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -68,7 +69,7 @@ bool storeOffer(const IncomingTransfer &offer, QString &summary, QTextStream &er
     }
     ImportResult r;
     try {
-        r = Backup::import(offer.body, library);
+        r = Backup::import(offer.linksDocument(), library);
     } catch (const BackupException &e) {
         err << "mivora-cli: " << e.message << "; offer declined\n";
         return false;
@@ -178,6 +179,22 @@ int serve(const QStringList &args, QTextStream &out, QTextStream &err)
     for (const IncomingTransfer &offer : nearby.takePending())
         onOffer(offer);
     QObject::connect(&nearby, &Nearby::incoming, &nearby, onOffer);
+    // Peers as they come and go, so scripts can wait for one instead of sleeping.
+    QHash<QString, QString> seen; // id -> name
+    QObject::connect(&nearby, &Nearby::changed, &nearby, [&] {
+        QHash<QString, QString> now;
+        for (const NearbyDevice &d : nearby.devices()) {
+            now.insert(d.id, d.name);
+            if (!seen.contains(d.id))
+                out << "found " << d.name << " (" << d.kind() << ", id " << d.id << ")\n";
+        }
+        for (auto it = seen.cbegin(); it != seen.cend(); ++it) {
+            if (!now.contains(it.key()))
+                out << "lost " << it.value() << " (id " << it.key() << ")\n";
+        }
+        seen = std::move(now);
+        out.flush();
+    });
     int lastTenth = -1;
     QObject::connect(&nearby, &Nearby::receiveStateChanged, &nearby, [&] {
         const auto &s = nearby.receiveState();

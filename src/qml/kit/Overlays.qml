@@ -14,6 +14,8 @@ QtObject {
     property Component _askTextComponent: null
     property Component _confirmComponent: null
     property Component _menuComponent: null
+    // The open sheets, the top one last.
+    property var _sheets: []
 
     function _load(name) {
         const component = Qt.createComponent(name + ".qml")
@@ -67,6 +69,14 @@ QtObject {
         }
         body.anchors.fill = host.frame
         host.body = body
+        if (_sheets.length > 0)
+            _sheets[_sheets.length - 1].covered = true
+        _sheets.push(host)
+        host.closed.connect(() => {
+            _sheets = _sheets.filter(s => s !== host)
+            if (_sheets.length > 0)
+                _sheets[_sheets.length - 1].covered = false
+        })
         host.open()
         return host
     }

@@ -37,10 +37,14 @@ Popup {
         close()
     }
 
-    modal: true
-    dim: true
+    // True while another sheet lies over this one. The sheet on top blocks the window by
+    // itself; a modal sheet below would also take the wheel meant for the one on top.
+    property bool covered: false
+
+    modal: !covered
+    dim: !covered
     focus: true
-    closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
+    closePolicy: covered ? Popup.NoAutoClose : Popup.CloseOnEscape | Popup.CloseOnPressOutside
     padding: 0
 
     width: card ? Geometry.cardMaxWidthFor(windowWidth) : windowWidth

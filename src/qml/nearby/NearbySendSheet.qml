@@ -65,6 +65,9 @@ Item {
             Radar {
                 objectName: "radar"
                 Layout.fillWidth: true
+                // The outer rings reach past the radar's own height; room above keeps the
+                // scroller's edge from cutting them while they are still visible.
+                Layout.topMargin: 24
                 Layout.preferredHeight: 130
                 searching: devices.searching
             }

@@ -12,6 +12,8 @@ Item {
     property real size: 22
     property real lineWidth: 2.2
     property color color: Theme.ink
+    // The unfilled part; on a surface of another shade than the page, a shade of `color`.
+    property color trackColor: Theme.fillStrong
 
     width: size
     height: size
@@ -20,11 +22,15 @@ Item {
 
     Shape {
         anchors.fill: parent
+        // Drawn at twice the size and filtered down for smooth edges. A multisampled layer
+        // would do the same, but its first frame costs the software renderer over 100 ms,
+        // right when the receive banner appears.
         layer.enabled: true
-        layer.samples: 4
+        layer.smooth: true
+        layer.textureSize: Qt.size(2 * width, 2 * height)
         ShapePath {
             fillColor: "transparent"
-            strokeColor: Theme.fillStrong
+            strokeColor: ring.trackColor
             strokeWidth: ring.lineWidth
             PathAngleArc {
                 centerX: ring.size / 2

@@ -16,6 +16,11 @@ Item {
     visible: opacity > 0
     opacity: shown ? 1 : 0
     Behavior on opacity { NumberAnimation { duration: Theme.quick } }
+    // A notice takes the same place at the top; the banner steps down below it meanwhile.
+    transform: Translate {
+        y: Notice.shown && !Notice.leaving ? banner.height + 14 : 0
+        Behavior on y { NumberAnimation { duration: Theme.quick; easing.type: Easing.OutCubic } }
+    }
     Accessible.role: Accessible.AlertMessage
     Accessible.name: receive.text
 
@@ -46,6 +51,7 @@ Item {
                 visible: receive.phase === ReceiveBannerState.Receiving
                 fraction: receive.fraction
                 color: banner.onSurface
+                trackColor: Qt.rgba(banner.onSurface.r, banner.onSurface.g, banner.onSurface.b, 0.25)
                 size: 20
             }
             Icon {

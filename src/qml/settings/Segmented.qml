@@ -26,9 +26,15 @@ Rectangle {
     Accessible.role: Accessible.PageTabList
     Accessible.name: accessibleName
 
+    // Bumped whenever the segments are made anew (new labels after a language change), so
+    // the capsule finds the new segment under it.
+    property int _segmentsMade: 0
+
     Rectangle {
-        visible: control.selected >= 0 && segments.children.length > control.selected
-        readonly property Item target: visible ? segments.children[control.selected] : null
+        objectName: "selection"
+        readonly property Item target: control._segmentsMade >= 0 && control.selected >= 0
+                                       ? segmentRepeater.itemAt(control.selected) : null
+        visible: target !== null
         x: 3 + (target ? target.x : 0)
         y: 3
         width: target ? target.width : 0
@@ -44,7 +50,10 @@ Rectangle {
         y: 3
         height: control.height - 6
         Repeater {
+            id: segmentRepeater
             model: control.choices
+            onItemAdded: control._segmentsMade++
+            onItemRemoved: control._segmentsMade++
             delegate: Pressable {
                 required property var modelData
                 required property int index

@@ -49,8 +49,10 @@ IncomingOffer::Row IncomingOffer::rowFor(const QJsonObject &record)
         return {Row::Kind::link, item.displayTitle(), url, thumb.value_or(QString())};
     }
     if (const std::optional<TransferFile> file = TransferFile::fromRecord(record))
-        return {Row::Kind::file, file->name + QStringLiteral(" · ") + Fmt::fileSize(double(file->size)),
-                {}, {}};
+        return {Row::Kind::file,
+                file->name + QStringLiteral(" · ") + Fmt::fileSize(double(file->size)),
+                {},
+                {}};
     return {Row::Kind::text, url, {}, {}};
 }
 
@@ -58,8 +60,7 @@ QString IncomingOffer::moreText(int recordCount)
 {
     if (recordCount <= shownRows)
         return {};
-    return L10n::trf(QStringLiteral("и ещё {n}"),
-                     {{QStringLiteral("n"), recordCount - shownRows}});
+    return L10n::trf(QStringLiteral("и ещё {n}"), {{QStringLiteral("n"), recordCount - shownRows}});
 }
 
 QVariantList IncomingOffer::rows() const
@@ -90,7 +91,7 @@ void IncomingOffer::accept()
     for (const QJsonValue &v : _videos)
         hasLinks = hasLinks || !v.toObject().value(QLatin1String("url")).toString().isEmpty();
     if (hasLinks && _library) {
-        const ImportNotice notice = importAndReport(_offer.body, *_library);
+        const ImportNotice notice = importAndReport(_offer.linksDocument(), *_library);
         Q_EMIT noticeRequested(notice.text, notice.icon);
     }
     if (_nearby)

@@ -79,20 +79,20 @@ INSTANTIATE_TEST_SUITE_P(
         StatusCase{"Declined", State::declined, 0, true, 2, "Там отказались", "alert"},
         StatusCase{"Failed", State::failed, 0, true, 2, "Не получилось — Mivora там открыт?",
                    "alert"},
-        StatusCase{"CancelledOnOldPeerStillSaysCancelled", State::cancelled, 0, true, 1,
-                   "Отменено", "plane"}),
+        StatusCase{"CancelledOnOldPeerStillSaysCancelled", State::cancelled, 0, true, 1, "Отменено",
+                   "plane"}),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST(NearbySendSheet, PlatformIconsAndSummary)
 {
     L10n::resolveWithSystem(QStringLiteral("ru"), QStringLiteral("ru"));
-    for (const auto &[os, icon] : std::vector<std::pair<const char *, const char *>>{
-             {"ios", "iphone"},
-             {"android", "iphone"},
-             {"ipados", "ipad.landscape"},
-             {"macos", "laptopcomputer"},
-             {"windows", "desktopcomputer"},
-             {"unknown", "desktopcomputer"}})
+    for (const auto &[os, icon] :
+         std::vector<std::pair<const char *, const char *>>{{"ios", "iphone"},
+                                                            {"android", "iphone"},
+                                                            {"ipados", "ipad.landscape"},
+                                                            {"macos", "laptopcomputer"},
+                                                            {"windows", "desktopcomputer"},
+                                                            {"unknown", "desktopcomputer"}})
         EXPECT_EQ(NearbySend::platformIcon(QLatin1String(os)), QLatin1String(icon)) << os;
 
     EXPECT_EQ(NearbySend::summary(0, {}), u"Выберите файлы и устройство");
@@ -110,8 +110,7 @@ TEST(NearbySendSheet, OfferDocumentAppendsOneRecordPerFileCompactly)
     Video *v = library.add(QUrl(QStringLiteral("https://example.com/a"))).video;
     library.add(QUrl(QStringLiteral("https://example.com/not-sent")));
 
-    const QByteArray doc =
-        NearbySend::offerDocument(library, {v}, {outgoing("clip.mov", 4096)});
+    const QByteArray doc = NearbySend::offerDocument(library, {v}, {outgoing("clip.mov", 4096)});
     EXPECT_FALSE(doc.contains('\n'));
     const QJsonObject root = QJsonDocument::fromJson(doc).object();
     EXPECT_EQ(root.value(u"app").toString(), u"Mivora");
@@ -216,8 +215,7 @@ TEST(IncomingSheet, AcceptingLinksImportsThemAndAnswersNone)
 TEST(IncomingSheet, DecliningImportsNothing)
 {
     OfferEnv env;
-    IncomingOffer offer(env.offer(R"([{"url":"https://example.com/a"}])"), env.library,
-                        env.nearby);
+    IncomingOffer offer(env.offer(R"([{"url":"https://example.com/a"}])"), env.library, env.nearby);
     offer.decline();
     ASSERT_TRUE(env.answer);
     EXPECT_FALSE(env.answer->has_value());
@@ -244,8 +242,8 @@ TEST(ReceiveBanner, LookFollowsTheReceiveState)
     EXPECT_EQ(done.text, u"Файлы в папке «Загрузки/Mivora»");
 
     // A sender's cancel ends the receive as done and failed.
-    const auto failed = ReceiveBannerState::lookOf(
-        ReceiveState{QStringLiteral("Mac"), 0, 10, true, true, folder});
+    const auto failed =
+        ReceiveBannerState::lookOf(ReceiveState{QStringLiteral("Mac"), 0, 10, true, true, folder});
     EXPECT_EQ(failed.phase, Phase::Failed);
     EXPECT_EQ(failed.text, u"Часть файлов не дошла");
 }
@@ -283,8 +281,11 @@ protected:
                                    {QStringLiteral("os"), QStringLiteral("linux")}};
         if (version > 1)
             txt.insert(QStringLiteral("v"), QString::number(version));
-        sender.transport().addService(
-            {QStringLiteral("Desk"), txt, {}, {QStringLiteral("127.0.0.1")}, receiver.transport().port()});
+        sender.transport().addService({QStringLiteral("Desk"),
+                                       txt,
+                                       {},
+                                       {QStringLiteral("127.0.0.1")},
+                                       receiver.transport().port()});
     }
 
     QString writeFile(const QString &name, qint64 size)
@@ -332,10 +333,14 @@ TEST_F(TwoCopies, SendTwoItemsAndAFileThenAccept)
     IncomingOffer offer(offers.takeFirst(), receiverLibrary, receiver);
     EXPECT_EQ(offer.title(), u"«Laptop» хочет передать 3 материала");
     EXPECT_EQ(offer.sizeText(), u"3 МБ");
+    QSignalSpy notices(&offer, &IncomingOffer::noticeRequested);
     QElapsedTimer clock;
     clock.start();
     offer.accept();
     EXPECT_EQ(receiverLibrary.count(), 2);
+    // The file record is not counted as a link the import skipped.
+    ASSERT_EQ(notices.size(), 1);
+    EXPECT_EQ(notices[0][0].toString(), u"Добавлено 2 видео");
     EXPECT_EQ(banner.phase(), ReceiveBannerState::Phase::Receiving);
 
     ASSERT_TRUE(QTest::qWaitFor([&] { return delivered.size() == 1; }, 10000));
@@ -344,8 +349,7 @@ TEST_F(TwoCopies, SendTwoItemsAndAFileThenAccept)
     EXPECT_EQ(banner.phase(), ReceiveBannerState::Phase::Done);
     EXPECT_EQ(QFileInfo(receiveFolder + QStringLiteral("/clip.bin")).size(), 3'000'000);
     // Progress reaches the banner at most every interval, however many chunks arrive.
-    EXPECT_LE(bannerChanges.size(),
-              clock.elapsed() / ReceiveBannerState::progressIntervalMs + 3);
+    EXPECT_LE(bannerChanges.size(), clock.elapsed() / ReceiveBannerState::progressIntervalMs + 3);
     EXPECT_GT(receiveChanges.size(), bannerChanges.size());
 
     banner.dismiss();
@@ -374,7 +378,8 @@ TEST_F(TwoCopies, OldPeerGetsTheItemsOnly)
                     QUrl::fromLocalFile(writeFile(QStringLiteral("b.bin"), 10))});
     EXPECT_EQ(status(model), u"Там старая версия Mivora: уйдут только ссылки");
     model.tap(0);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return model.stateOf(QStringLiteral("RECEIVER")) == State::sent; }, 8000));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return model.stateOf(QStringLiteral("RECEIVER")) == State::sent; }, 8000));
     ASSERT_EQ(offers.size(), 1);
     // A post without an answer: nothing is uploaded whatever the document lists.
     EXPECT_FALSE(offers[0].reply);
