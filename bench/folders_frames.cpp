@@ -1,4 +1,5 @@
 #include "bench_window.h"
+#include "core/category.h"
 #include "ui/folders/folder_editor_state.h"
 #include "ui/folders/folder_rules_job.h"
 #include "ui/folders/folders_overview.h"
@@ -14,8 +15,8 @@
 #include <QtQml/QQmlExtensionPlugin>
 
 #include <algorithm>
-#include <functional>
 #include <cstdio>
+#include <functional>
 #include <vector>
 
 Q_IMPORT_QML_PLUGIN(MivoraPlugin)
@@ -94,12 +95,21 @@ int main(int argc, char **argv)
             Folder *f = lib.createFolder(QStringLiteral("Папка %1").arg(i));
             f->autoKeywords = {QStringLiteral("нетакогослова%1").arg(i)};
         }
-        // Half of the items get a word only the new folder's rule will look for.
-        for (size_t i = 0; i < lib.videos().size(); i += 2) {
+        // The built-in categories spread over the items, and half of the items get a word
+        // only the new folder's rule will look for.
+        const auto &categories = ItemCategories::all();
+        for (size_t i = 0; i < lib.videos().size(); ++i) {
             Video *v = lib.videos()[i].get();
-            v->title += QStringLiteral(" zzmark");
+            v->categoryName = ItemCategories::name(categories[i % categories.size()]);
+            if (i % 2 == 0)
+                v->title += QStringLiteral(" zzmark");
             v->touch();
         }
+        // The existing folders have collected what their rules match, as the sorter leaves
+        // them, so that the save below joins only the new folder's half.
+        const Library::FolderRules rules = lib.folderRules();
+        for (const auto &v : lib.videos())
+            Library::applyFolderRules(v.get(), rules);
         lib.changed();
     }
     QTest::qWait(1500);
@@ -109,8 +119,8 @@ int main(int argc, char **argv)
     // 1. Opening the overview.
     QElapsedTimer build;
     build.start();
-    const auto content = FoldersOverview::build(lib, *bench.services->prefs,
-                                                QDateTime::currentDateTime());
+    const auto content =
+        FoldersOverview::build(lib, *bench.services->prefs, QDateTime::currentDateTime());
     std::printf("overview content built in %.1f ms (%zu rows, %zu tiles)\n",
                 double(build.nsecsElapsed()) / 1e6, content.rows.size(), content.tiles.size());
     Nav &nav = *services->nav();

@@ -58,10 +58,10 @@ FoldersOverview::Content FoldersOverview::build(const Library &library, const Pr
 {
     constexpr SmartFilter smarts[] = {SmartFilter::favorites, SmartFilter::unwatched,
                                       SmartFilter::recent};
+    // In local time every comparison converts through the time zone database.
+    const QDateTime nowUtc = now.toUTC();
     int smartCount[3] = {};
     QVariantList smartPreview[3];
-    int musicCount = 0;
-    QVariantList musicPreview;
 
     const auto &folders = library.folders();
     QHash<QString, int> folderIndex;
@@ -72,22 +72,23 @@ FoldersOverview::Content FoldersOverview::build(const Library &library, const Pr
     std::vector<QVariantList> folderPreview(folders.size());
     int inAnyFolder = 0;
 
-    // Category counts in the order of their first item, as the library counts them.
-    std::vector<std::pair<QString, int>> counts;
+    // One slot per category key (the empty one too) in the order of its first item, as the
+    // library counts them.
+    std::vector<std::pair<QString, int>> perKey;
     QHash<QString, size_t> categoryIndex;
     std::vector<QVariantList> categoryPreview;
+    // Whether an item is music depends only on its category key, so it is asked once per key.
+    std::vector<bool> categoryIsMusic;
+    int musicCount = 0;
+    QVariantList musicPreview;
 
     for (const auto &ptr : library.videos()) {
         const Video &v = *ptr;
         for (int i = 0; i < 3; ++i) {
-            if (SmartFilters::matches(smarts[i], v, now)) {
+            if (SmartFilters::matches(smarts[i], v, nowUtc)) {
                 ++smartCount[i];
                 collect(smartPreview[i], v);
             }
-        }
-        if (v.isMusic()) {
-            ++musicCount;
-            collect(musicPreview, v);
         }
         bool inFolder = false;
         for (const QString &id : v.folderIds) {
@@ -101,21 +102,30 @@ FoldersOverview::Content FoldersOverview::build(const Library &library, const Pr
         if (inFolder)
             ++inAnyFolder;
         const QString key = v.categoryKey();
-        if (key.isEmpty())
-            continue;
         auto it = categoryIndex.find(key);
         if (it == categoryIndex.end()) {
-            it = categoryIndex.insert(key, counts.size());
-            counts.emplace_back(key, 0);
+            it = categoryIndex.insert(key, perKey.size());
+            perKey.emplace_back(key, 0);
             categoryPreview.emplace_back();
+            categoryIsMusic.push_back(v.isMusic());
         }
-        ++counts[*it].second;
+        if (categoryIsMusic[*it]) {
+            ++musicCount;
+            collect(musicPreview, v);
+        }
+        ++perKey[*it].second;
         collect(categoryPreview[*it], v);
+    }
+    std::vector<std::pair<QString, int>> counts;
+    counts.reserve(perKey.size());
+    for (const auto &slot : perKey) {
+        if (!slot.first.isEmpty())
+            counts.push_back(slot);
     }
 
     Content out;
-    out.subtitle = Fmt::folders(qint64(folders.size())) + QStringLiteral(" · ") +
-                   Fmt::videos(inAnyFolder);
+    out.subtitle =
+        Fmt::folders(qint64(folders.size())) + QStringLiteral(" · ") + Fmt::videos(inAnyFolder);
     out.hasFolders = !folders.empty();
     for (int i = 0; i < 3; ++i) {
         out.rows.push_back({.ref = CollectionRef::ofSmart(smarts[i]).token(),
@@ -148,14 +158,14 @@ FoldersOverview::Content FoldersOverview::build(const Library &library, const Pr
         const std::optional<CategoryInfo> info = CategoryInfo::of(key);
         if (!info) {
             // An empty cell keeps the grid's order.
-            out.tiles.push_back({.count = counts[at].second});
+            out.tiles.push_back({.count = perKey[at].second});
             continue;
         }
         out.tiles.push_back({.ref = CollectionRef::ofCategory(key).token(),
                              .icon = info->icon,
                              .title = info->title,
-                             .subtitle = Fmt::items(counts[at].second),
-                             .count = counts[at].second,
+                             .subtitle = Fmt::items(perKey[at].second),
+                             .count = perKey[at].second,
                              .preview = categoryPreview[at]});
     }
     return out;
@@ -188,7 +198,7 @@ void FoldersOverview::rebuild()
 {
     _rebuild.stop();
     _stale = false;
-    Content content = build(_library, _prefs, QDateTime::currentDateTime());
+    Content content = build(_library, _prefs, QDateTime::currentDateTimeUtc());
     _subtitle = content.subtitle;
     _hasFolders = content.hasFolders;
     _rows.setRows(std::move(content.rows));

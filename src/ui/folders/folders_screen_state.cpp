@@ -61,14 +61,12 @@ MenuModel *FoldersScreenState::folderMenu(const QString &folderId)
             Q_EMIT noticeRequested(text("В папке пока нет видео"), QStringLiteral("folder"));
         return out;
     };
-    menu->action(QStringLiteral("edit"), text("Изменить"), QStringLiteral("pencil"),
-                 [this, id] {
-                     if (_library.folder(id))
-                         Q_EMIT editRequested(id);
-                 });
+    menu->action(QStringLiteral("edit"), text("Изменить"), QStringLiteral("pencil"), [this, id] {
+        if (_library.folder(id))
+            Q_EMIT editRequested(id);
+    });
     menu->action(QStringLiteral("nearby"), text("Отправить на устройство"),
-                 QStringLiteral("antenna.radiowaves.left.and.right"),
-                 [this, ids] {
+                 QStringLiteral("antenna.radiowaves.left.and.right"), [this, ids] {
                      if (const QStringList list = ids(); !list.isEmpty())
                          _actions.sendToDevice(list);
                  });
@@ -78,8 +76,9 @@ MenuModel *FoldersScreenState::folderMenu(const QString &folderId)
                          _actions.sendToMivora(list);
                  });
     menu->divider();
-    menu->action(QStringLiteral("delete"), text("Удалить папку"), QStringLiteral("trash"),
-                 [this, id] { remove(id); }, true);
+    menu->action(
+        QStringLiteral("delete"), text("Удалить папку"), QStringLiteral("trash"),
+        [this, id] { remove(id); }, true);
     return menu;
 }
 
@@ -88,10 +87,10 @@ void FoldersScreenState::remove(const QString &folderId)
     const Folder *folder = _library.folder(folderId);
     if (!folder)
         return;
-    Q_EMIT deleteRequested(folderId,
-                           L10n::trf(QStringLiteral("Удалить «{name}»?"),
-                                     {{QStringLiteral("name"), folder->name}}),
-                           text("Видео останутся в библиотеке."), text("Удалить"));
+    Q_EMIT deleteRequested(
+        folderId,
+        L10n::trf(QStringLiteral("Удалить «{name}»?"), {{QStringLiteral("name"), folder->name}}),
+        text("Видео останутся в библиотеке."), text("Удалить"));
 }
 
 void FoldersScreenState::finishDelete(const QString &folderId, bool confirmed)

@@ -35,8 +35,8 @@ QVariant GroupListModel::data(const QModelIndex &index, int role) const
 
 QHash<int, QByteArray> GroupListModel::roleNames() const
 {
-    return {{RefRole, "ref"},          {IconRole, "icon"},         {TitleRole, "title"},
-            {SubtitleRole, "subtitle"}, {CountRole, "count"},       {FolderIdRole, "folderId"},
+    return {{RefRole, "ref"},           {IconRole, "icon"},      {TitleRole, "title"},
+            {SubtitleRole, "subtitle"}, {CountRole, "count"},    {FolderIdRole, "folderId"},
             {GapAboveRole, "gapAbove"}, {PreviewRole, "preview"}};
 }
 

@@ -16,8 +16,8 @@ class GroupListModel : public QAbstractListModel {
 
 public:
     struct Row {
-        QString ref;      // CollectionRef::token; empty for a tile without category information
-        QString icon;     // a symbol name
+        QString ref;  // CollectionRef::token; empty for a tile without category information
+        QString icon; // a symbol name
         QString title;
         QString subtitle; // the counted items
         int count = 0;
