@@ -121,7 +121,7 @@ int main(int argc, char **argv)
     build.start();
     const auto content =
         FoldersOverview::build(lib, *bench.services->prefs, QDateTime::currentDateTime());
-    std::printf("overview content built in %.1f ms (%zu rows, %zu tiles)\n",
+    std::printf("one whole walk for the overview: %.1f ms (%zu rows, %zu tiles)\n",
                 double(build.nsecsElapsed()) / 1e6, content.rows.size(), content.tiles.size());
     Nav &nav = *services->nav();
     std::printf("open the folders tab, first time: %.1f ms\n",

@@ -48,13 +48,17 @@ public:
 
     int count() const { return int(_rows.size()); }
     const std::vector<Row> &rows() const { return _rows; }
-    // Rows naming the same groups in the same order are updated in place; otherwise the
-    // list is laid out again.
+    // Rows naming the same groups in the same order are updated in place, groups that come
+    // or go are inserted or removed; only a new order lays the list out again.
     void setRows(std::vector<Row> rows);
 
 Q_SIGNALS:
     void countChanged();
 
 private:
+    // Inserts and removes rows until the groups are those of rows; false when the groups
+    // that stay changed their order.
+    bool follow(const std::vector<Row> &rows);
+
     std::vector<Row> _rows;
 };
