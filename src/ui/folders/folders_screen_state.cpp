@@ -3,6 +3,10 @@
 #include "core/l10n.h"
 #include "data/library.h"
 #include "ui/actions/video_actions.h"
+#include "ui/bookmark_files.h"
+
+#include <QDir>
+#include <QStandardPaths>
 
 namespace {
 QString text(const char *key)
@@ -75,6 +79,12 @@ MenuModel *FoldersScreenState::folderMenu(const QString &folderId)
                      if (const QStringList list = ids(); !list.isEmpty())
                          _actions.sendToMivora(list);
                  });
+    menu->action(QStringLiteral("exportBookmarks"), text("Экспортировать закладки"),
+                 QStringLiteral("square.and.arrow.up"), [this, id, ids] {
+                     if (!ids().isEmpty())
+                         Q_EMIT exportRequested(
+                             id, documentsFile(BookmarkFiles(_library).suggestedFileName(id)));
+                 });
     menu->divider();
     menu->action(
         QStringLiteral("delete"), text("Удалить папку"), QStringLiteral("trash"),
@@ -99,4 +109,12 @@ void FoldersScreenState::finishDelete(const QString &folderId, bool confirmed)
         return;
     if (Folder *folder = _library.folder(folderId))
         _library.deleteFolder(folder);
+}
+
+QUrl FoldersScreenState::documentsFile(const QString &name)
+{
+    QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (folder.isEmpty() || !QDir(folder).exists())
+        folder = QDir::homePath();
+    return QUrl::fromLocalFile(QDir(folder).filePath(name));
 }
