@@ -487,6 +487,15 @@ void Library::joinedFolders(const QList<Video *> &videos)
     if (videos.isEmpty())
         return;
     revise();
+    if (_batchDepth == 0 && _updated.isEmpty() && !_allUpdated) {
+        // Heard at once and each item named once: no need to keep them apart from others.
+        _updated.reserve(videos.size());
+        for (const Video *v : videos)
+            _updated.append(v->id);
+        notify();
+        save();
+        return;
+    }
     for (const Video *v : videos) {
         if (!_allUpdated && !_updatedSet.contains(v->id)) {
             _updatedSet.insert(v->id);

@@ -105,8 +105,8 @@ public:
     static QStringList matchingFolders(const FolderRules &rules, const QString &searchText,
                                        const QString &categoryKey, const QString &categoryName,
                                        const QStringList &folderIds);
-    // Items joined folders by their rules: a change announced for just these items, which
-    // are not touched (a rule run is no edit of the item).
+    // Items joined folders by their rules: a change announced for just these items (each
+    // named once), which are not touched (a rule run is no edit of the item).
     void joinedFolders(const QList<Video *> &videos);
     static QStringList cleanTags(const QStringList &tags);
 

@@ -237,9 +237,12 @@ void FoldersOverview::schedule(bool changed)
         if (_walk)
             _again = true;
     }
-    if (!_stale || _walk || _slices.isActive())
+    if (!_stale || _walk)
         return;
-    // While hidden, bursts of changes (the sorter at work) are let settle first.
+    // While hidden, bursts of changes (the sorter at work) are let settle first; showing the
+    // page ends the wait.
+    if (_slices.isActive() && (!_active || _slices.interval() == 0))
+        return;
     _slices.start(_active ? 0 : hiddenDelayMs);
 }
 
