@@ -1,7 +1,9 @@
 #include "bench_window.h"
+#include "core/category.h"
 #include "ui/folders/folder_editor_state.h"
 #include "ui/folders/folder_rules_job.h"
 #include "ui/folders/folders_overview.h"
+#include "ui/folders/folders_screen_state.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -14,8 +16,9 @@
 #include <QtQml/QQmlExtensionPlugin>
 
 #include <algorithm>
-#include <functional>
 #include <cstdio>
+#include <ctime>
+#include <functional>
 #include <vector>
 
 Q_IMPORT_QML_PLUGIN(MivoraPlugin)
@@ -38,19 +41,35 @@ double percentile(std::vector<double> v, double p)
     return v[size_t(double(v.size() - 1) * p)];
 }
 
-// Milliseconds from now to the next presented frame.
-double toNextFrame(QQuickWindow *window, const std::function<void()> &change)
+// The interface thread's CPU time: the wall time includes waiting for a core on a busy
+// machine.
+double threadCpuMs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
+
+struct Span {
+    double wall = 0;
+    double cpu = 0;
+};
+
+// From now to the next presented frame: milliseconds of wall time and of the interface
+// thread's CPU time.
+Span toNextFrame(QQuickWindow *window, const std::function<void()> &change)
 {
     bool shown = false;
     QElapsedTimer clock;
     auto c = QObject::connect(window, &QQuickWindow::frameSwapped, window, [&] { shown = true; });
+    const double cpu = threadCpuMs();
     clock.start();
     change();
     window->update();
     if (!QTest::qWaitFor([&] { return shown; }, 10000))
         std::fprintf(stderr, "no frame within 10 s\n");
     QObject::disconnect(c);
-    return double(clock.nsecsElapsed()) / 1e6;
+    return {double(clock.nsecsElapsed()) / 1e6, threadCpuMs() - cpu};
 }
 
 } // namespace
@@ -94,12 +113,21 @@ int main(int argc, char **argv)
             Folder *f = lib.createFolder(QStringLiteral("Папка %1").arg(i));
             f->autoKeywords = {QStringLiteral("нетакогослова%1").arg(i)};
         }
-        // Half of the items get a word only the new folder's rule will look for.
-        for (size_t i = 0; i < lib.videos().size(); i += 2) {
+        // The built-in categories spread over the items, and half of the items get a word
+        // only the new folder's rule will look for.
+        const auto &categories = ItemCategories::all();
+        for (size_t i = 0; i < lib.videos().size(); ++i) {
             Video *v = lib.videos()[i].get();
-            v->title += QStringLiteral(" zzmark");
+            v->categoryName = ItemCategories::name(categories[i % categories.size()]);
+            if (i % 2 == 0)
+                v->title += QStringLiteral(" zzmark");
             v->touch();
         }
+        // The existing folders have collected what their rules match, as the sorter leaves
+        // them, so that the save below joins only the new folder's half.
+        const Library::FolderRules rules = lib.folderRules();
+        for (const auto &v : lib.videos())
+            Library::applyFolderRules(v.get(), rules);
         lib.changed();
     }
     QTest::qWait(1500);
@@ -109,19 +137,33 @@ int main(int argc, char **argv)
     // 1. Opening the overview.
     QElapsedTimer build;
     build.start();
-    const auto content = FoldersOverview::build(lib, *bench.services->prefs,
-                                                QDateTime::currentDateTime());
-    std::printf("overview content built in %.1f ms (%zu rows, %zu tiles)\n",
+    const auto content =
+        FoldersOverview::build(lib, *bench.services->prefs, QDateTime::currentDateTime());
+    std::printf("one whole walk for the overview: %.1f ms (%zu rows, %zu tiles)\n",
                 double(build.nsecsElapsed()) / 1e6, content.rows.size(), content.tiles.size());
     Nav &nav = *services->nav();
-    std::printf("open the folders tab, first time: %.1f ms\n",
-                toNextFrame(window, [&] { nav.go(AppTab::Folders); }));
+    Span open = toNextFrame(window, [&] { nav.go(AppTab::Folders); });
+    std::printf("open the folders tab, first time: %.1f ms (interface CPU %.1f ms)\n", open.wall,
+                open.cpu);
     toNextFrame(window, [&] { nav.go(AppTab::Library); });
     QTest::qWait(300);
+    // The overview walks the library again after a change, also while hidden; the tab shows
+    // the last walk's content at once and the new one when it is complete.
+    FoldersOverview *overview = services->foldersScreen()->overview();
+    bool walked = false;
+    auto w = QObject::connect(overview, &FoldersOverview::changed, [&] { walked = true; });
+    QElapsedTimer sinceChange;
+    sinceChange.start();
     lib.changed(lib.videos().front().get());
     QTest::qWait(300);
-    std::printf("open the folders tab after a change: %.1f ms\n",
-                toNextFrame(window, [&] { nav.go(AppTab::Folders); }));
+    open = toNextFrame(window, [&] { nav.go(AppTab::Folders); });
+    std::printf("open the folders tab after a change: %.1f ms (interface CPU %.1f ms)\n", open.wall,
+                open.cpu);
+    if (!QTest::qWaitFor([&] { return walked; }, 10000))
+        std::fprintf(stderr, "the overview did not follow the change within 10 s\n");
+    std::printf("  the overview showed the change %.0f ms after it\n",
+                double(sinceChange.nsecsElapsed()) / 1e6);
+    QObject::disconnect(w);
     QTest::qWait(500);
 
     // 2. Saving a folder that collects half of the library, while frames keep coming.
@@ -137,18 +179,26 @@ int main(int argc, char **argv)
     });
     // The longest time between two turns of the event loop.
     double longest = 0;
+    double longestCpu = 0;
+    double turnCpu = 0;
     QElapsedTimer turn;
     QTimer ping;
     ping.setInterval(1);
     QObject::connect(&ping, &QTimer::timeout, [&] {
-        if (turn.isValid())
+        const double cpu = threadCpuMs();
+        if (turn.isValid()) {
             longest = std::max(longest, double(turn.nsecsElapsed()) / 1e6);
+            longestCpu = std::max(longestCpu, cpu - turnCpu);
+        }
         turn.restart();
+        turnCpu = cpu;
     });
     ping.start();
     QTest::qWait(200);
     longest = 0;
+    longestCpu = 0;
     intervals.clear();
+    const double fillCpu = threadCpuMs();
 
     QElapsedTimer total;
     total.start();
@@ -169,15 +219,17 @@ int main(int argc, char **argv)
     if (!QTest::qWaitFor([&] { return joined >= 0; }, 120000))
         std::fprintf(stderr, "the folder did not fill within 2 minutes\n");
     const double filled = double(total.nsecsElapsed()) / 1e6;
+    const double filledCpu = threadCpuMs() - fillCpu;
     QTest::qWait(500); // the screens' rebuilds after the one change
     running = false;
     ping.stop();
     QObject::disconnect(frames);
-    std::printf("folder save: save() %.1f ms, filled after %.0f ms, %d items joined\n", saveCall,
-                filled, joined);
-    std::printf("  longest interface-thread stall %.1f ms; frame interval p50 %.1f ms, p95 %.1f "
-                "ms, max %.1f ms over %zu frames\n",
-                longest, percentile(intervals, 0.5), percentile(intervals, 0.95),
+    std::printf("folder save: save() %.1f ms, filled after %.0f ms (interface CPU %.0f ms), %d "
+                "items joined\n",
+                saveCall, filled, filledCpu, joined);
+    std::printf("  longest interface-thread stall %.1f ms (CPU %.1f ms); frame interval p50 %.1f "
+                "ms, p95 %.1f ms, max %.1f ms over %zu frames\n",
+                longest, longestCpu, percentile(intervals, 0.5), percentile(intervals, 0.95),
                 percentile(intervals, 1.0), intervals.size());
     return 0;
 }

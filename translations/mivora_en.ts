@@ -1184,6 +1184,10 @@
         <translation>Export bookmarks</translation>
     </message>
     <message>
+        <source>Экспортировать закладки</source>
+        <translation>Export bookmarks</translation>
+    </message>
+    <message>
         <source>Закладки (*.html *.htm)</source>
         <translation>Bookmarks (*.html *.htm)</translation>
     </message>

@@ -1184,6 +1184,10 @@
         <translation>Експорт закладок</translation>
     </message>
     <message>
+        <source>Экспортировать закладки</source>
+        <translation>Експортувати закладки</translation>
+    </message>
+    <message>
         <source>Закладки (*.html *.htm)</source>
         <translation>Закладки (*.html *.htm)</translation>
     </message>

@@ -429,13 +429,33 @@ Library::FolderRules Library::folderRules() const
     FolderRules out;
     out.rules.reserve(_folders.size());
     for (const auto &f : _folders) {
-        FolderRules::Rule rule{f->id, f->autoCategories, {}};
+        FolderRules::Rule rule{f->id, f->autoCategories, {}, {}};
         for (const QString &word : f->autoKeywords) {
             const QString trimmed = word.trimmed();
             if (!trimmed.isEmpty())
                 rule.words.append(Fmt::fold(trimmed));
         }
+        for (const QString &word : std::as_const(rule.words))
+            rule.matchers.emplace_back(word, Qt::CaseSensitive);
         out.rules.push_back(std::move(rule));
+    }
+    return out;
+}
+
+QStringList Library::matchingFolders(const FolderRules &rules, const QString &searchText,
+                                     const QString &categoryKey, const QString &categoryName,
+                                     const QStringList &folderIds)
+{
+    QStringList out;
+    for (const FolderRules::Rule &f : rules.rules) {
+        if (folderIds.contains(f.folderId))
+            continue;
+        bool match = f.categories.contains(categoryName) ||
+                     (categoryKey != categoryName && f.categories.contains(categoryKey));
+        for (size_t i = 0; !match && i < f.matchers.size(); ++i)
+            match = f.matchers[i].indexIn(searchText) >= 0;
+        if (match)
+            out.append(f.folderId);
     }
     return out;
 }
@@ -451,17 +471,43 @@ bool Library::applyFolderRules(Video *video, const FolderRules &rules)
             continue;
         bool match = f.categories.contains(video->categoryName) ||
                      (!custom.isEmpty() && f.categories.contains(custom));
-        if (!match && !f.words.isEmpty()) {
-            const QString &text = video->searchText();
-            for (int i = 0; !match && i < f.words.size(); ++i)
-                match = text.contains(f.words[i]);
-        }
+        // The text is folded only when a rule needs it.
+        for (size_t i = 0; !match && i < f.matchers.size(); ++i)
+            match = f.matchers[i].indexIn(video->searchText()) >= 0;
         if (match) {
             video->folderIds.append(f.folderId);
             joined = true;
         }
     }
     return joined;
+}
+
+void Library::joinedFolders(const QList<Video *> &videos)
+{
+    if (videos.isEmpty())
+        return;
+    revise();
+    if (_batchDepth == 0 && _updated.isEmpty() && !_allUpdated) {
+        // Heard at once and each item named once: no need to keep them apart from others.
+        _updated.reserve(videos.size());
+        for (const Video *v : videos)
+            _updated.append(v->id);
+        notify();
+        save();
+        return;
+    }
+    for (const Video *v : videos) {
+        if (!_allUpdated && !_updatedSet.contains(v->id)) {
+            _updatedSet.insert(v->id);
+            _updated.append(v->id);
+        }
+    }
+    if (_batchDepth > 0) {
+        _batchChanged = true;
+        return;
+    }
+    notify();
+    save();
 }
 
 QStringList Library::cleanTags(const QStringList &tags)

@@ -7,6 +7,7 @@
 #include <QPointer>
 #include <QSet>
 #include <QStringList>
+#include <QStringMatcher>
 #include <QTimer>
 #include <QUrl>
 
@@ -91,12 +92,22 @@ public:
             QString folderId;
             QStringList categories;
             QStringList words; // folded, none empty
+            // One per word: a search table built once rather than on every comparison.
+            std::vector<QStringMatcher> matchers;
         };
         std::vector<Rule> rules;
     };
     FolderRules folderRules() const;
     // True when the item joined a folder.
     static bool applyFolderRules(Video *video, const FolderRules &rules);
+    // The folders whose rules match an item that is in none of them yet, from copies of
+    // its fields, so that it can run away from the records (the rules are only read).
+    static QStringList matchingFolders(const FolderRules &rules, const QString &searchText,
+                                       const QString &categoryKey, const QString &categoryName,
+                                       const QStringList &folderIds);
+    // Items joined folders by their rules: a change announced for just these items (each
+    // named once), which are not touched (a rule run is no edit of the item).
+    void joinedFolders(const QList<Video *> &videos);
     static QStringList cleanTags(const QStringList &tags);
 
     // video: the one item that changed; none: any item or folder may have changed.

@@ -6,6 +6,7 @@
 #include <QQuickItem>
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 constexpr qreal menuGap = 8;     // between the anchor and the menu
@@ -69,14 +70,16 @@ bool Geometry::isSeparator(const QJSValue &entry)
 }
 
 MenuPlacement Geometry::menuPlacement(const QVariant &anchor, const QSizeF &window, int items,
-                                      int separators, qreal topInset, qreal bottomInset)
+                                      int separators, qreal topInset, qreal bottomInset,
+                                      qreal contentWidth)
 {
     const qreal w = window.width();
     const qreal h = window.height();
     const QRectF a = anchorRect(anchor, window);
 
     MenuPlacement p;
-    p.width = menuWidth;
+    const qreal width = std::max(menuWidth, std::min(std::ceil(contentWidth), w - 2 * menuMargin));
+    p.width = width;
     p.estimatedHeight = itemHeight * items + separatorHeight * separators + menuInsets;
     // A menu that fits nowhere whole opens to the side with more room, so less of it scrolls.
     const bool fitsBelow = a.bottom() + menuGap + p.estimatedHeight < h - bottomInset - menuMargin;
@@ -84,9 +87,9 @@ MenuPlacement Geometry::menuPlacement(const QVariant &anchor, const QSizeF &wind
     const qreal roomAbove = a.top() - 20 - topInset;
     p.upwards = !fitsBelow && (roomAbove >= p.estimatedHeight || roomAbove > roomBelow);
     p.alignRight = a.center().x() > w / 2;
-    const qreal left = p.alignRight ? a.right() - menuWidth : a.left();
+    const qreal left = p.alignRight ? a.right() - width : a.left();
     // max() last: in a window narrower than the menu the left margin wins.
-    p.x = std::max(menuMargin, std::min(left, w - menuWidth - menuMargin));
+    p.x = std::max(menuMargin, std::min(left, w - width - menuMargin));
 
     if (p.upwards) {
         p.bottom = a.top() - menuGap;
@@ -111,14 +114,16 @@ MenuPlacement Geometry::menuPlacement(const QVariant &anchor, const QSizeF &wind
 }
 
 MenuPlacement Geometry::placeMenu(const QVariant &anchor, const QSizeF &window,
-                                  const QJSValue &entries, qreal topInset, qreal bottomInset)
+                                  const QJSValue &entries, qreal topInset, qreal bottomInset,
+                                  qreal contentWidth)
 {
     if (const auto *model = qobject_cast<const MenuModel *>(entries.toQObject()))
         return menuPlacement(anchor, window, model->entryCount(), model->dividerCount(), topInset,
-                             bottomInset);
+                             bottomInset, contentWidth);
     const int count = entries.property(QStringLiteral("length")).toInt();
     int separators = 0;
     for (int i = 0; i < count; ++i)
         separators += isSeparator(entries.property(quint32(i))) ? 1 : 0;
-    return menuPlacement(anchor, window, count - separators, separators, topInset, bottomInset);
+    return menuPlacement(anchor, window, count - separators, separators, topInset, bottomInset,
+                         contentWidth);
 }

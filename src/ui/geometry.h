@@ -76,11 +76,13 @@ public:
 
     // anchor: a point (a right click), a rectangle (the calling control, in window
     // coordinates) or anything else for the window's centre.
+    // contentWidth: what the widest row needs; the menu grows past its usual width for it,
+    // as far as the window allows.
     Q_INVOKABLE static MenuPlacement menuPlacement(const QVariant &anchor, const QSizeF &window,
                                                    int items, int separators, qreal topInset = 0,
-                                                   qreal bottomInset = 0);
+                                                   qreal bottomInset = 0, qreal contentWidth = 0);
     // The same, counting the items and separators of a list of menu entries.
     Q_INVOKABLE static MenuPlacement placeMenu(const QVariant &anchor, const QSizeF &window,
                                                const QJSValue &entries, qreal topInset = 0,
-                                               qreal bottomInset = 0);
+                                               qreal bottomInset = 0, qreal contentWidth = 0);
 };

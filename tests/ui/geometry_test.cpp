@@ -122,6 +122,27 @@ INSTANTIATE_TEST_SUITE_P(
                       false, false, 128, 138, 288, 150, O::TopLeft}),
     [](const auto &info) { return std::string(info.param.name); });
 
+TEST(Geometry, AMenuGrowsForItsWidestRowAsFarAsTheWindowAllows)
+{
+    struct Case {
+        qreal windowWidth, contentWidth, anchorRight, width, x;
+    };
+    // Anchors at the right align the menu's right edge with theirs.
+    const Case cases[] = {
+        {600, 0, 590, 260, 328},   // no measure: the usual width
+        {600, 200, 590, 260, 328}, // narrower rows never shrink it
+        {600, 301.4, 590, 302, 286},
+        {300, 301.4, 290, 276, 12}, // a narrow window caps it at its margins
+    };
+    for (const Case &c : cases) {
+        const MenuPlacement p =
+            Geometry::menuPlacement(rect(c.anchorRight - 40, 100, 40, 40),
+                                    QSizeF(c.windowWidth, 900), 4, 0, 0, 0, c.contentWidth);
+        EXPECT_DOUBLE_EQ(p.width, c.width) << c.windowWidth << " " << c.contentWidth;
+        EXPECT_DOUBLE_EQ(p.x, c.x) << c.windowWidth << " " << c.contentWidth;
+    }
+}
+
 TEST(Geometry, UpwardMenuKeepsItsBottomForAnyHeight)
 {
     const MenuPlacement p = Geometry::menuPlacement(rect(100, 500, 40, 40), window, 4, 0);

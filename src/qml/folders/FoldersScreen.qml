@@ -1,4 +1,5 @@
 import QtQuick
+import QtQuick.Dialogs
 import Mivora
 
 // The folders tab: the overview and, once a group is picked, its collection, sliding in
@@ -41,11 +42,28 @@ FocusScope {
                              ok => root.foldersState.finishDelete(folderId, ok))
         }
         function onNoticeRequested(text, icon) { Notice.show(text, icon) }
+        function onExportRequested(folderId, proposed) {
+            bookmarksSaveDialog.folderId = folderId
+            bookmarksSaveDialog.selectedFile = proposed
+            bookmarksSaveDialog.open()
+        }
         // Escape reaches the open collection.
         function onOpenChanged() {
             if (root.foldersState.isOpen)
                 root.forceActiveFocus()
         }
+    }
+
+    // One folder as a browser bookmark file.
+    FileDialog {
+        id: bookmarksSaveDialog
+        property string folderId
+        title: qsTranslate("Mivora", "Экспортировать закладки")
+        fileMode: FileDialog.SaveFile
+        defaultSuffix: "html"
+        acceptLabel: qsTranslate("Mivora", "Сохранить")
+        nameFilters: [qsTranslate("Mivora", "Закладки (*.html *.htm)")]
+        onAccepted: Services.bookmarks.exportFile(selectedFile, folderId)
     }
 
     Component {

@@ -3,8 +3,9 @@ import QtQuick.Controls.Basic
 import Mivora
 
 // The folders tab's first page: the header with the counts and the new-folder button, the
-// smart collections, music, the user's folders and the category grid.
-Flickable {
+// smart collections, music, the user's folders and the category grid. A list view, so that
+// only the rows in sight are made, however many folders there are.
+ListView {
     id: page
     objectName: "foldersOverview"
 
@@ -18,15 +19,15 @@ Flickable {
     // A folder's menu: at is a point in window coordinates, or null next to `from`.
     signal folderMenuRequested(string folderId, Item from, var at)
 
-    contentWidth: width
-    contentHeight: column.height
     boundsBehavior: Flickable.StopAtBounds
     ScrollBar.vertical: MScrollBar {}
     Accessible.role: Accessible.Pane
     Accessible.name: qsTranslate("Mivora", "Папки")
+    // Rows are cheap to keep; making them again while scrolling back costs frames.
+    cacheBuffer: 800
+    model: page.overview.rows
 
-    Column {
-        id: column
+    header: Column {
         width: page.width
 
         // Header.
@@ -79,38 +80,41 @@ Flickable {
         }
         Item { width: 1; height: 16 }
 
-        // The groups.
+    }
+
+    delegate: Column {
+        id: entry
+        required property string ref
+        required property string icon
+        required property string title
+        required property string subtitle
+        required property string folderId
+        required property real gapAbove
+        required property var preview
+        x: 16
+        width: page.width - 32
+        Item { width: 1; height: entry.gapAbove }
+        FolderRow {
+            id: folderRow
+            objectName: "group:" + entry.ref
+            width: parent.width
+            icon: entry.icon
+            title: entry.title
+            subtitle: entry.subtitle
+            preview: entry.preview
+            hasMenu: entry.folderId !== ""
+            onTapped: page.openRequested(entry.ref)
+            onMenuRequested: at => page.folderMenuRequested(entry.folderId, folderRow, at)
+        }
+        Item { width: 1; height: 10 }
+    }
+
+    footer: Column {
+        width: page.width
+
         Column {
             x: 16
             width: parent.width - 32
-            Repeater {
-                model: page.overview.rows
-                delegate: Column {
-                    id: entry
-                    required property string ref
-                    required property string icon
-                    required property string title
-                    required property string subtitle
-                    required property string folderId
-                    required property real gapAbove
-                    required property var preview
-                    width: parent.width
-                    Item { width: 1; height: entry.gapAbove }
-                    FolderRow {
-                        id: folderRow
-                        objectName: "group:" + entry.ref
-                        width: parent.width
-                        icon: entry.icon
-                        title: entry.title
-                        subtitle: entry.subtitle
-                        preview: entry.preview
-                        hasMenu: entry.folderId !== ""
-                        onTapped: page.openRequested(entry.ref)
-                        onMenuRequested: at => page.folderMenuRequested(entry.folderId, folderRow, at)
-                    }
-                    Item { width: 1; height: 10 }
-                }
-            }
             // Without folders: the way to the first one.
             Item {
                 visible: !page.overview.hasFolders

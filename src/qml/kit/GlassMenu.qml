@@ -14,7 +14,18 @@ Popup {
     // A point or a rectangle in window coordinates, or null for the window's centre.
     property var anchor: null
     readonly property menuPlacement placement:
-        Geometry.placeMenu(anchor, Qt.size(parent ? parent.width : 0, parent ? parent.height : 0), entries)
+        Geometry.placeMenu(anchor, Qt.size(parent ? parent.width : 0, parent ? parent.height : 0), entries,
+                           0, 0, widestRow)
+    // What the longest entry needs, so that no label is cut short while the window has room.
+    readonly property real widestRow: {
+        let widest = 0
+        for (let i = 0; i < repeater.count; ++i) {
+            const row = repeater.itemAt(i)
+            if (row)
+                widest = Math.max(widest, row.implicitWidth)
+        }
+        return widest
+    }
     property var done: null
     property var _pending: null
     property string _pendingId: ""

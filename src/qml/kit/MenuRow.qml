@@ -14,7 +14,9 @@ Item {
 
     signal tapped()
 
-    implicitWidth: 260
+    // The width the label needs whole.
+    implicitWidth: separator ? 0 : 2 * (6 + Theme.rowInset) + 22 + label.implicitWidth
+                                   + (trailing.visible ? trailing.width + 10 : 0)
     implicitHeight: separator ? 9 : content.implicitHeight + 22
 
     Rectangle {

@@ -26,7 +26,7 @@ bool CollectionRef::contains(const Video &video, const QDateTime &now) const
 QList<Video *> CollectionRef::videos(const Library &library) const
 {
     QList<Video *> out;
-    const QDateTime now = QDateTime::currentDateTime();
+    const QDateTime now = QDateTime::currentDateTimeUtc();
     for (const auto &v : library.videos()) {
         if (contains(*v, now))
             out.append(v.get());

@@ -18,7 +18,10 @@ struct CollectionRef {
     std::optional<QString> folderId;
 
     static CollectionRef ofSmart(SmartFilter f) { return {f, std::nullopt, std::nullopt}; }
-    static CollectionRef ofCategory(const QString &key) { return {std::nullopt, key, std::nullopt}; }
+    static CollectionRef ofCategory(const QString &key)
+    {
+        return {std::nullopt, key, std::nullopt};
+    }
     static CollectionRef ofFolder(const QString &id) { return {std::nullopt, std::nullopt, id}; }
     static CollectionRef music() { return {}; }
 

@@ -69,11 +69,9 @@ void CollectionState::rebuild()
         _shown = shown;
     }
     const QList<Video *> listed = _items.items();
-    _canListen = std::any_of(listed.begin(), listed.end(), [](const Video *v) {
-        return v->isMusic();
-    });
-    const Folder *folder =
-        _ref->isFolder() ? _library.folder(*_ref->folderId) : nullptr;
+    _canListen =
+        std::any_of(listed.begin(), listed.end(), [](const Video *v) { return v->isMusic(); });
+    const Folder *folder = _ref->isFolder() ? _library.folder(*_ref->folderId) : nullptr;
     _folderId = folder ? folder->id : QString();
     _title = _ref->title(_library);
     _icon = _ref->icon(_library);
@@ -82,9 +80,10 @@ void CollectionState::rebuild()
     if (duration >= 60)
         totals += QStringLiteral(" · ") + Fmt::longDuration(duration);
     _totals = totals;
-    _emptyText = folder ? L10n::tr(QStringLiteral(
-                              "Добавьте видео в эту папку из карточки или при сохранении."))
-                        : L10n::tr(QStringLiteral("Здесь появятся подходящие видео."));
+    _emptyText =
+        folder
+            ? L10n::tr(QStringLiteral("Добавьте видео в эту папку из карточки или при сохранении."))
+            : L10n::tr(QStringLiteral("Здесь появятся подходящие видео."));
     Q_EMIT changed();
 }
 

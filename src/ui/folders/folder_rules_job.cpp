@@ -1,6 +1,12 @@
 #include "ui/folders/folder_rules_job.h"
 
-#include "data/library.h"
+#include <QElapsedTimer>
+#include <QThread>
+
+#include <algorithm>
+#include <atomic>
+#include <memory>
+#include <utility>
 
 FolderRulesJob *FolderRulesJob::start(Library &library)
 {
@@ -9,48 +15,136 @@ FolderRulesJob *FolderRulesJob::start(Library &library)
 
 FolderRulesJob::FolderRulesJob(Library &library) : QObject(&library), _library(library)
 {
+    // The machine is shared with the interface and the renderer: half of it.
+    _worker.setMaxThreadCount(std::max(1, QThread::idealThreadCount() / 2));
     connect(&library, &Library::itemsRemoved, this, [this](const QStringList &ids) {
         for (const QString &id : ids)
             _removed.insert(id);
     });
     // Every item may be gone (an import replaced the library): walk the new one.
-    connect(&library, &Library::itemsReset, this, &FolderRulesJob::snapshot);
+    connect(&library, &Library::itemsReset, this, &FolderRulesJob::restart);
     _timer.setSingleShot(true);
     _timer.setInterval(0);
-    connect(&_timer, &QTimer::timeout, this, &FolderRulesJob::runSlice);
-    snapshot();
+    restart();
+}
+
+FolderRulesJob::~FolderRulesJob()
+{
+    _worker.waitForDone();
+}
+
+void FolderRulesJob::restart()
+{
+    ++_generation;
+    _items.clear();
+    _items.reserve(_library.videos().size());
+    _inputs.clear();
+    _inputs.reserve(_library.videos().size());
+    _joins.clear();
+    _joined.clear();
+    _next = 0;
+    _removed.clear();
+    _rules = _library.folderRules();
+    _timer.disconnect(this);
+    connect(&_timer, &QTimer::timeout, this, &FolderRulesJob::copySlice);
     _timer.start();
 }
 
-void FolderRulesJob::snapshot()
-{
-    _items.clear();
-    _items.reserve(_library.videos().size());
-    for (const auto &v : _library.videos())
-        _items.push_back({v->id, v.get()});
-    _next = 0;
-    _removed.clear();
-}
-
-void FolderRulesJob::runSlice()
+void FolderRulesJob::copySlice()
 {
     QElapsedTimer clock;
     clock.start();
-    // Taken per slice: a folder deleted meanwhile must not be written into items.
-    const Library::FolderRules rules = _library.folderRules();
-    const qsizetype n = qsizetype(_items.size());
-    while (_next < n) {
-        const Entry &e = _items[size_t(_next++)];
-        if (!_removed.contains(e.id) && Library::applyFolderRules(e.video, rules))
-            ++_joined;
-        if ((_next & 63) == 0 && clock.elapsed() >= sliceMs)
+    const auto &videos = _library.videos();
+    while (_items.size() < videos.size()) {
+        const Video *v = videos[_items.size()].get();
+        _items.push_back({v->id, const_cast<Video *>(v)});
+        _inputs.push_back({v->searchParts(), v->categoryKey(), v->categoryName, v->folderIds});
+        if ((_items.size() & 63) == 0 && clock.elapsed() >= sliceMs)
             break;
     }
-    if (_next < n) {
+    if (_items.size() < videos.size()) {
         _timer.start();
         return;
     }
-    _library.changed();
-    Q_EMIT finished(_joined);
+    match();
+}
+
+void FolderRulesJob::match()
+{
+    // Items that come or go from now on are the library's next change; removals are skipped
+    // when the answer is written back. The items are split over the worker's threads; each
+    // writes its own part of the answer, and the last one to finish hands it over.
+    const auto inputs = std::make_shared<const std::vector<Input>>(std::exchange(_inputs, {}));
+    const auto rules = std::make_shared<const Library::FolderRules>(_rules);
+    const auto answer = std::make_shared<std::vector<QStringList>>(inputs->size());
+    const size_t parts = size_t(_worker.maxThreadCount()) * 4;
+    const size_t step = std::max<size_t>(1, (inputs->size() + parts - 1) / parts);
+    const auto left = std::make_shared<std::atomic<size_t>>((inputs->size() + step - 1) / step);
+    if (inputs->empty()) {
+        matched(_generation, {});
+        return;
+    }
+    for (size_t from = 0; from < inputs->size(); from += step) {
+        const size_t to = std::min(inputs->size(), from + step);
+        _worker.start([this, generation = _generation, inputs, rules, answer, left, from, to] {
+            for (size_t i = from; i < to; ++i) {
+                const Input &in = (*inputs)[i];
+                (*answer)[i] = Library::matchingFolders(*rules, in.parts.fold(), in.categoryKey,
+                                                        in.categoryName, in.folderIds);
+            }
+            if (left->fetch_sub(1, std::memory_order_acq_rel) != 1)
+                return;
+            // The job outlives this task: its destructor waits for it.
+            QMetaObject::invokeMethod(
+                this, [this, generation, answer] { matched(generation, std::move(*answer)); },
+                Qt::QueuedConnection);
+        });
+    }
+}
+
+void FolderRulesJob::matched(quint64 generation, std::vector<QStringList> folders)
+{
+    if (generation != _generation)
+        return;
+    _joins = std::move(folders);
+    _next = 0;
+    _timer.disconnect(this);
+    connect(&_timer, &QTimer::timeout, this, &FolderRulesJob::applySlice);
+    applySlice();
+}
+
+void FolderRulesJob::applySlice()
+{
+    QElapsedTimer clock;
+    clock.start();
+    // Looked up per slice: a folder deleted meanwhile must not be written into items.
+    QSet<QString> folders;
+    for (const auto &f : _library.folders())
+        folders.insert(f->id);
+    while (_next < _joins.size()) {
+        const size_t i = _next++;
+        const QStringList &join = _joins[i];
+        if (join.isEmpty() || _removed.contains(_items[i].id))
+            continue;
+        Video *v = _items[i].video;
+        bool joined = false;
+        for (const QString &id : join) {
+            if (folders.contains(id) && !v->folderIds.contains(id)) {
+                v->folderIds.append(id);
+                joined = true;
+            }
+        }
+        if (joined)
+            _joined.append(v);
+        if ((_next & 63) == 0 && clock.elapsed() >= sliceMs)
+            break;
+    }
+    if (_next < _joins.size()) {
+        _timer.start();
+        return;
+    }
+    const int joined = int(_joined.size());
+    _library.joinedFolders(_joined);
+    Q_EMIT finished(joined);
     deleteLater();
 }

@@ -1,33 +1,32 @@
 #pragma once
 
-#include <QElapsedTimer>
+#include "data/library.h"
+
 #include <QObject>
 #include <QSet>
 #include <QStringList>
+#include <QThreadPool>
 #include <QTimer>
 
 #include <vector>
 
-class Library;
 class Video;
 
-// Applies every folder's collect rules to every item of the library, a few milliseconds at
-// a time on the interface thread, so that even a large library never stalls a frame; the
-// library hears one change when all items are done. Items removed meanwhile are skipped;
-// when the whole library is replaced the walk starts again. The job belongs to the library
-// and deletes itself when done.
+// Applies every folder's collect rules to every item of the library without stalling a
+// frame: the items' fields are copied on the interface thread a few milliseconds at a time,
+// folded and matched on a worker thread, and the matches written back in slices again. The
+// library hears one change for the items that joined a folder. Items removed meanwhile are
+// skipped, folders deleted meanwhile are not written; when the whole library is replaced
+// the work starts again. The job belongs to the library and deletes itself when done.
 class FolderRulesJob : public QObject {
     Q_OBJECT
 
 public:
-    // How long one slice may run.
+    // How long one slice on the interface thread may run.
     static constexpr int sliceMs = 6;
 
     static FolderRulesJob *start(Library &library);
-
-    // Items looked at so far, of how many.
-    qsizetype done() const { return _next; }
-    qsizetype total() const { return qsizetype(_items.size()); }
+    ~FolderRulesJob() override;
 
 Q_SIGNALS:
     // After the library's change; joined: how many items joined a folder.
@@ -35,17 +34,36 @@ Q_SIGNALS:
 
 private:
     explicit FolderRulesJob(Library &library);
-    void snapshot();
-    void runSlice();
+    void restart();
+    void copySlice();
+    void match();
+    void matched(quint64 generation, std::vector<QStringList> folders);
+    void applySlice();
 
-    Library &_library;
     struct Entry {
         QString id;
         Video *video;
     };
+    // What the worker reads of one item: copies, so the records stay the interface's.
+    struct Input {
+        SearchParts parts;
+        QString categoryKey;
+        QString categoryName;
+        QStringList folderIds;
+    };
+
+    Library &_library;
+    Library::FolderRules _rules;
     std::vector<Entry> _items;
-    qsizetype _next = 0;
+    std::vector<Input> _inputs; // handed to the worker when complete
+    // For each item, the folders it joins (the worker's answer).
+    std::vector<QStringList> _joins;
+    size_t _next = 0;
     QSet<QString> _removed;
-    int _joined = 0;
+    QList<Video *> _joined;
+    // Counts restarts: an answer for an earlier walk is dropped.
+    quint64 _generation = 0;
     QTimer _timer;
+    // Last, so that it is taken down first and waits for a running match.
+    QThreadPool _worker;
 };

@@ -9,11 +9,18 @@
 #include "ui/nav.h"
 #include "ui/ordered_categories.h"
 
+#include <QDeadlineTimer>
 #include <QHash>
+
+#include <utility>
 
 namespace {
 constexpr int previewSize = 3;
 constexpr qreal groupGap = 10;
+// How long one slice of a walk may run.
+constexpr int sliceMs = 4;
+// While the page is hidden, how long changes may settle before a walk.
+constexpr int hiddenDelayMs = 300;
 
 void collect(QVariantList &preview, const Video &v)
 {
@@ -25,12 +32,12 @@ void collect(QVariantList &preview, const Video &v)
 FoldersOverview::FoldersOverview(Library &library, Prefs &prefs, QObject *parent)
     : QObject(parent), _library(library), _prefs(prefs)
 {
-    // Bursts of changes (the sorter at work) are taken once, on the next turn.
-    _rebuild.setSingleShot(true);
-    _rebuild.setInterval(0);
-    connect(&_rebuild, &QTimer::timeout, this, &FoldersOverview::rebuild);
-    connect(&library, &Library::libraryChanged, this, &FoldersOverview::schedule);
-    connect(&prefs, &Prefs::prefsChanged, this, &FoldersOverview::schedule);
+    _slices.setSingleShot(true);
+    connect(&_slices, &QTimer::timeout, this, &FoldersOverview::walkSlice);
+    connect(&library, &Library::libraryChanged, this, [this] { schedule(true); });
+    connect(&prefs, &Prefs::prefsChanged, this, [this] { schedule(true); });
+    // Ready before the tab is first opened.
+    schedule(false);
 }
 
 int FoldersOverview::columns(qreal windowWidth)
@@ -53,41 +60,44 @@ QVariantMap FoldersOverview::previewOf(const Video &v)
             {QStringLiteral("source"), Sources::name(v.source)}};
 }
 
-FoldersOverview::Content FoldersOverview::build(const Library &library, const Prefs &prefs,
-                                                const QDateTime &now)
-{
-    constexpr SmartFilter smarts[] = {SmartFilter::favorites, SmartFilter::unwatched,
-                                      SmartFilter::recent};
-    int smartCount[3] = {};
-    QVariantList smartPreview[3];
-    int musicCount = 0;
-    QVariantList musicPreview;
+// One walk of the library, taken a slice at a time. Folders are read when it starts; a
+// change during the walk is taken by the walk after it.
+struct FoldersOverview::Walk {
+    static constexpr SmartFilter smarts[] = {SmartFilter::favorites, SmartFilter::unwatched,
+                                             SmartFilter::recent};
 
-    const auto &folders = library.folders();
-    QHash<QString, int> folderIndex;
-    folderIndex.reserve(qsizetype(folders.size()));
-    for (size_t i = 0; i < folders.size(); ++i)
-        folderIndex.insert(folders[i]->id, int(i));
-    std::vector<int> folderCount(folders.size());
-    std::vector<QVariantList> folderPreview(folders.size());
-    int inAnyFolder = 0;
+    explicit Walk(const Library &library, const QDateTime &now)
+        // In local time every comparison converts through the time zone database.
+        : now(now.toUTC())
+    {
+        for (const auto &f : library.folders())
+            folders.push_back({f->id, f->name, f->symbol});
+        folderIndex.reserve(qsizetype(folders.size()));
+        for (size_t i = 0; i < folders.size(); ++i)
+            folderIndex.insert(folders[i].id, int(i));
+        folderCount.resize(folders.size());
+        folderPreview.resize(folders.size());
+    }
 
-    // Category counts in the order of their first item, as the library counts them.
-    std::vector<std::pair<QString, int>> counts;
-    QHash<QString, size_t> categoryIndex;
-    std::vector<QVariantList> categoryPreview;
+    // Walks on until the end or until the deadline has passed; true at the end.
+    bool step(const Library &library, const QDeadlineTimer &deadline)
+    {
+        const auto &videos = library.videos();
+        while (next < videos.size()) {
+            add(*videos[next++]);
+            if ((next & 255) == 0 && deadline.hasExpired())
+                break;
+        }
+        return next >= videos.size();
+    }
 
-    for (const auto &ptr : library.videos()) {
-        const Video &v = *ptr;
+    void add(const Video &v)
+    {
         for (int i = 0; i < 3; ++i) {
             if (SmartFilters::matches(smarts[i], v, now)) {
                 ++smartCount[i];
                 collect(smartPreview[i], v);
             }
-        }
-        if (v.isMusic()) {
-            ++musicCount;
-            collect(musicPreview, v);
         }
         bool inFolder = false;
         for (const QString &id : v.folderIds) {
@@ -101,64 +111,109 @@ FoldersOverview::Content FoldersOverview::build(const Library &library, const Pr
         if (inFolder)
             ++inAnyFolder;
         const QString key = v.categoryKey();
-        if (key.isEmpty())
-            continue;
         auto it = categoryIndex.find(key);
         if (it == categoryIndex.end()) {
-            it = categoryIndex.insert(key, counts.size());
-            counts.emplace_back(key, 0);
+            it = categoryIndex.insert(key, perKey.size());
+            perKey.emplace_back(key, 0);
             categoryPreview.emplace_back();
+            categoryIsMusic.push_back(v.isMusic());
         }
-        ++counts[*it].second;
+        if (categoryIsMusic[*it]) {
+            ++musicCount;
+            collect(musicPreview, v);
+        }
+        ++perKey[*it].second;
         collect(categoryPreview[*it], v);
     }
 
-    Content out;
-    out.subtitle = Fmt::folders(qint64(folders.size())) + QStringLiteral(" · ") +
-                   Fmt::videos(inAnyFolder);
-    out.hasFolders = !folders.empty();
-    for (int i = 0; i < 3; ++i) {
-        out.rows.push_back({.ref = CollectionRef::ofSmart(smarts[i]).token(),
-                            .icon = SmartFilters::icon(smarts[i]),
-                            .title = SmartFilters::title(smarts[i]),
-                            .subtitle = Fmt::videos(smartCount[i]),
-                            .count = smartCount[i],
-                            .preview = smartPreview[i]});
-    }
-    out.rows.push_back({.ref = CollectionRef::music().token(),
-                        .icon = QStringLiteral("music.note"),
-                        .title = L10n::tr(QStringLiteral("Музыка")),
-                        .subtitle = Fmt::links(musicCount),
-                        .count = musicCount,
-                        .gapAbove = groupGap,
-                        .preview = musicPreview});
-    for (size_t i = 0; i < folders.size(); ++i) {
-        const Folder &f = *folders[i];
-        out.rows.push_back({.ref = CollectionRef::ofFolder(f.id).token(),
-                            .icon = f.symbol,
-                            .title = f.name,
-                            .subtitle = Fmt::videos(folderCount[i]),
-                            .count = folderCount[i],
-                            .folderId = f.id,
-                            .gapAbove = i == 0 ? groupGap : 0,
-                            .preview = folderPreview[i]});
-    }
-    for (const QString &key : orderedCategories(counts, prefs, true)) {
-        const size_t at = categoryIndex.value(key);
-        const std::optional<CategoryInfo> info = CategoryInfo::of(key);
-        if (!info) {
-            // An empty cell keeps the grid's order.
-            out.tiles.push_back({.count = counts[at].second});
-            continue;
+    Content content(const Prefs &prefs) const
+    {
+        Content out;
+        out.subtitle =
+            Fmt::folders(qint64(folders.size())) + QStringLiteral(" · ") + Fmt::videos(inAnyFolder);
+        out.hasFolders = !folders.empty();
+        for (int i = 0; i < 3; ++i) {
+            out.rows.push_back({.ref = CollectionRef::ofSmart(smarts[i]).token(),
+                                .icon = SmartFilters::icon(smarts[i]),
+                                .title = SmartFilters::title(smarts[i]),
+                                .subtitle = Fmt::videos(smartCount[i]),
+                                .count = smartCount[i],
+                                .preview = smartPreview[i]});
         }
-        out.tiles.push_back({.ref = CollectionRef::ofCategory(key).token(),
-                             .icon = info->icon,
-                             .title = info->title,
-                             .subtitle = Fmt::items(counts[at].second),
-                             .count = counts[at].second,
-                             .preview = categoryPreview[at]});
+        out.rows.push_back({.ref = CollectionRef::music().token(),
+                            .icon = QStringLiteral("music.note"),
+                            .title = L10n::tr(QStringLiteral("Музыка")),
+                            .subtitle = Fmt::links(musicCount),
+                            .count = musicCount,
+                            .gapAbove = groupGap,
+                            .preview = musicPreview});
+        for (size_t i = 0; i < folders.size(); ++i) {
+            const FolderInfo &f = folders[i];
+            out.rows.push_back({.ref = CollectionRef::ofFolder(f.id).token(),
+                                .icon = f.symbol,
+                                .title = f.name,
+                                .subtitle = Fmt::videos(folderCount[i]),
+                                .count = folderCount[i],
+                                .folderId = f.id,
+                                .gapAbove = i == 0 ? groupGap : 0,
+                                .preview = folderPreview[i]});
+        }
+        // Category counts in the order of their first item, as the library counts them.
+        std::vector<std::pair<QString, int>> counts;
+        counts.reserve(perKey.size());
+        for (const auto &key : perKey) {
+            if (!key.first.isEmpty())
+                counts.push_back(key);
+        }
+        for (const QString &key : orderedCategories(counts, prefs, true)) {
+            const size_t at = categoryIndex.value(key);
+            const int count = perKey[at].second;
+            const std::optional<CategoryInfo> info = CategoryInfo::of(key);
+            if (!info) {
+                // An empty cell keeps the grid's order.
+                out.tiles.push_back({.count = count});
+                continue;
+            }
+            out.tiles.push_back({.ref = CollectionRef::ofCategory(key).token(),
+                                 .icon = info->icon,
+                                 .title = info->title,
+                                 .subtitle = Fmt::items(count),
+                                 .count = count,
+                                 .preview = categoryPreview[at]});
+        }
+        return out;
     }
-    return out;
+
+    struct FolderInfo {
+        QString id;
+        QString name;
+        QString symbol;
+    };
+    const QDateTime now;
+    size_t next = 0;
+    int smartCount[3] = {};
+    QVariantList smartPreview[3];
+    std::vector<FolderInfo> folders;
+    QHash<QString, int> folderIndex;
+    std::vector<int> folderCount;
+    std::vector<QVariantList> folderPreview;
+    int inAnyFolder = 0;
+    // One entry per category key (the empty one too), in the order of its first item.
+    std::vector<std::pair<QString, int>> perKey;
+    QHash<QString, size_t> categoryIndex;
+    std::vector<QVariantList> categoryPreview;
+    // Whether an item is music depends only on its category key, so it is asked once per key.
+    std::vector<bool> categoryIsMusic;
+    int musicCount = 0;
+    QVariantList musicPreview;
+};
+
+FoldersOverview::Content FoldersOverview::build(const Library &library, const Prefs &prefs,
+                                                const QDateTime &now)
+{
+    Walk walk(library, now);
+    walk.step(library, QDeadlineTimer(QDeadlineTimer::Forever));
+    return walk.content(prefs);
 }
 
 void FoldersOverview::setActive(bool active)
@@ -167,31 +222,70 @@ void FoldersOverview::setActive(bool active)
         return;
     _active = active;
     Q_EMIT activeChanged();
-    if (_active && _stale)
-        rebuild();
+    // The first showing cannot wait for slices; later ones show what the last walk found
+    // while the next one runs.
+    if (_active && !_built)
+        flush();
+    else
+        schedule(false);
 }
 
-void FoldersOverview::schedule()
+void FoldersOverview::schedule(bool changed)
 {
-    _stale = true;
-    if (_active)
-        _rebuild.start();
+    if (changed) {
+        _stale = true;
+        if (_walk)
+            _again = true;
+    }
+    if (!_stale || _walk)
+        return;
+    // While hidden, bursts of changes (the sorter at work) are let settle first; showing the
+    // page ends the wait.
+    if (_slices.isActive() && (!_active || _slices.interval() == 0))
+        return;
+    _slices.start(_active ? 0 : hiddenDelayMs);
 }
 
 void FoldersOverview::flush()
 {
-    if (_rebuild.isActive() || (_active && _stale))
-        rebuild();
+    if (_walk || _stale) {
+        _again = false;
+        if (!_walk || _stale)
+            _walk = std::make_unique<Walk>(_library, QDateTime::currentDateTimeUtc());
+        _stale = false;
+        _walk->step(_library, QDeadlineTimer(QDeadlineTimer::Forever));
+        finishWalk();
+    }
 }
 
-void FoldersOverview::rebuild()
+void FoldersOverview::walkSlice()
 {
-    _rebuild.stop();
-    _stale = false;
-    Content content = build(_library, _prefs, QDateTime::currentDateTime());
+    if (!_walk) {
+        if (!_stale)
+            return;
+        _stale = false;
+        _walk = std::make_unique<Walk>(_library, QDateTime::currentDateTimeUtc());
+    }
+    if (!_walk->step(_library, QDeadlineTimer(sliceMs))) {
+        _slices.start(0);
+        return;
+    }
+    finishWalk();
+}
+
+void FoldersOverview::finishWalk()
+{
+    Content content = _walk->content(_prefs);
+    _walk.reset();
+    _built = true;
     _subtitle = content.subtitle;
     _hasFolders = content.hasFolders;
     _rows.setRows(std::move(content.rows));
     _tiles.setRows(std::move(content.tiles));
     Q_EMIT changed();
+    if (std::exchange(_again, false))
+        _stale = true;
+    schedule(false);
 }
+
+FoldersOverview::~FoldersOverview() = default;

@@ -7,13 +7,16 @@
 #include <QTimer>
 #include <QtQml/qqml.h>
 
+#include <memory>
+
 class Library;
 class Prefs;
 class Video;
 
 // The overview page of the folders tab: the header's counts, the rows of the smart
 // collections, music and the user's folders, and the category tiles. Built in one walk of
-// the library; while the page is not shown, changes only mark it stale.
+// the library, taken in short slices after each change (also while the page is hidden, so
+// that opening it finds the content ready); the rows change when a walk is complete.
 class FoldersOverview : public QObject {
     Q_OBJECT
     QML_ELEMENT
@@ -24,11 +27,12 @@ class FoldersOverview : public QObject {
     Q_PROPERTY(QString subtitle READ subtitle NOTIFY changed)
     Q_PROPERTY(bool hasFolders READ hasFolders NOTIFY changed)
     Q_PROPERTY(bool hasCategories READ hasCategories NOTIFY changed)
-    // Set by the page: nothing is built while it is hidden.
+    // Set by the page: the first showing builds at once; while hidden, changes settle first.
     Q_PROPERTY(bool active READ active WRITE setActive NOTIFY activeChanged)
 
 public:
     FoldersOverview(Library &library, Prefs &prefs, QObject *parent = nullptr);
+    ~FoldersOverview() override;
 
     struct Content {
         QString subtitle;
@@ -52,7 +56,7 @@ public:
     bool active() const { return _active; }
     void setActive(bool active);
 
-    // Applies a pending change now.
+    // Finishes a pending or running walk now.
     void flush();
 
 Q_SIGNALS:
@@ -60,8 +64,11 @@ Q_SIGNALS:
     void activeChanged();
 
 private:
-    void schedule();
-    void rebuild();
+    struct Walk;
+    // changed: the library or the preferences changed.
+    void schedule(bool changed);
+    void walkSlice();
+    void finishWalk();
 
     Library &_library;
     Prefs &_prefs;
@@ -70,6 +77,10 @@ private:
     QString _subtitle;
     bool _hasFolders = false;
     bool _active = false;
+    bool _built = false;
     bool _stale = true;
-    QTimer _rebuild;
+    // The walk in progress, and whether a change came in meanwhile.
+    std::unique_ptr<Walk> _walk;
+    bool _again = false;
+    QTimer _slices;
 };

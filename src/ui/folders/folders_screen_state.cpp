@@ -3,6 +3,10 @@
 #include "core/l10n.h"
 #include "data/library.h"
 #include "ui/actions/video_actions.h"
+#include "ui/bookmark_files.h"
+
+#include <QDir>
+#include <QStandardPaths>
 
 namespace {
 QString text(const char *key)
@@ -61,14 +65,12 @@ MenuModel *FoldersScreenState::folderMenu(const QString &folderId)
             Q_EMIT noticeRequested(text("В папке пока нет видео"), QStringLiteral("folder"));
         return out;
     };
-    menu->action(QStringLiteral("edit"), text("Изменить"), QStringLiteral("pencil"),
-                 [this, id] {
-                     if (_library.folder(id))
-                         Q_EMIT editRequested(id);
-                 });
+    menu->action(QStringLiteral("edit"), text("Изменить"), QStringLiteral("pencil"), [this, id] {
+        if (_library.folder(id))
+            Q_EMIT editRequested(id);
+    });
     menu->action(QStringLiteral("nearby"), text("Отправить на устройство"),
-                 QStringLiteral("antenna.radiowaves.left.and.right"),
-                 [this, ids] {
+                 QStringLiteral("antenna.radiowaves.left.and.right"), [this, ids] {
                      if (const QStringList list = ids(); !list.isEmpty())
                          _actions.sendToDevice(list);
                  });
@@ -77,9 +79,16 @@ MenuModel *FoldersScreenState::folderMenu(const QString &folderId)
                      if (const QStringList list = ids(); !list.isEmpty())
                          _actions.sendToMivora(list);
                  });
+    menu->action(QStringLiteral("exportBookmarks"), text("Экспортировать закладки"),
+                 QStringLiteral("square.and.arrow.up"), [this, id, ids] {
+                     if (!ids().isEmpty())
+                         Q_EMIT exportRequested(
+                             id, documentsFile(BookmarkFiles(_library).suggestedFileName(id)));
+                 });
     menu->divider();
-    menu->action(QStringLiteral("delete"), text("Удалить папку"), QStringLiteral("trash"),
-                 [this, id] { remove(id); }, true);
+    menu->action(
+        QStringLiteral("delete"), text("Удалить папку"), QStringLiteral("trash"),
+        [this, id] { remove(id); }, true);
     return menu;
 }
 
@@ -88,10 +97,10 @@ void FoldersScreenState::remove(const QString &folderId)
     const Folder *folder = _library.folder(folderId);
     if (!folder)
         return;
-    Q_EMIT deleteRequested(folderId,
-                           L10n::trf(QStringLiteral("Удалить «{name}»?"),
-                                     {{QStringLiteral("name"), folder->name}}),
-                           text("Видео останутся в библиотеке."), text("Удалить"));
+    Q_EMIT deleteRequested(
+        folderId,
+        L10n::trf(QStringLiteral("Удалить «{name}»?"), {{QStringLiteral("name"), folder->name}}),
+        text("Видео останутся в библиотеке."), text("Удалить"));
 }
 
 void FoldersScreenState::finishDelete(const QString &folderId, bool confirmed)
@@ -100,4 +109,12 @@ void FoldersScreenState::finishDelete(const QString &folderId, bool confirmed)
         return;
     if (Folder *folder = _library.folder(folderId))
         _library.deleteFolder(folder);
+}
+
+QUrl FoldersScreenState::documentsFile(const QString &name)
+{
+    QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (folder.isEmpty() || !QDir(folder).exists())
+        folder = QDir::homePath();
+    return QUrl::fromLocalFile(QDir(folder).filePath(name));
 }

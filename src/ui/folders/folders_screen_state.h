@@ -5,6 +5,7 @@
 #include "ui/menu_model.h"
 
 #include <QObject>
+#include <QUrl>
 #include <QtQml/qqml.h>
 
 class Folder;
@@ -48,6 +49,8 @@ public:
     // Asks for confirmation (deleteRequested), then finishDelete.
     void remove(const QString &folderId);
     Q_INVOKABLE void finishDelete(const QString &folderId, bool confirmed);
+    // Where the save dialog proposes a file of this name: the documents folder, or home.
+    static QUrl documentsFile(const QString &name);
 
 Q_SIGNALS:
     void openChanged();
@@ -56,6 +59,8 @@ Q_SIGNALS:
     void deleteRequested(const QString &folderId, const QString &title, const QString &message,
                          const QString &action);
     void noticeRequested(const QString &text, const QString &icon);
+    // The save dialog for the folder's bookmark file, proposing this file.
+    void exportRequested(const QString &folderId, const QUrl &proposed);
 
 private:
     Library &_library;

@@ -1,5 +1,9 @@
 #include "ui/folders/group_list_model.h"
 
+#include <QSet>
+
+#include <optional>
+
 int GroupListModel::rowCount(const QModelIndex &parent) const
 {
     return parent.isValid() ? 0 : int(_rows.size());
@@ -35,30 +39,76 @@ QVariant GroupListModel::data(const QModelIndex &index, int role) const
 
 QHash<int, QByteArray> GroupListModel::roleNames() const
 {
-    return {{RefRole, "ref"},          {IconRole, "icon"},         {TitleRole, "title"},
-            {SubtitleRole, "subtitle"}, {CountRole, "count"},       {FolderIdRole, "folderId"},
+    return {{RefRole, "ref"},           {IconRole, "icon"},      {TitleRole, "title"},
+            {SubtitleRole, "subtitle"}, {CountRole, "count"},    {FolderIdRole, "folderId"},
             {GapAboveRole, "gapAbove"}, {PreviewRole, "preview"}};
 }
 
+namespace {
+// The refs of rows, or none when two rows share one (empty cells of the grid).
+std::optional<QSet<QString>> refsOf(const std::vector<GroupListModel::Row> &rows)
+{
+    QSet<QString> out;
+    out.reserve(qsizetype(rows.size()));
+    for (const GroupListModel::Row &r : rows) {
+        if (out.contains(r.ref))
+            return std::nullopt;
+        out.insert(r.ref);
+    }
+    return out;
+}
+} // namespace
+
 void GroupListModel::setRows(std::vector<Row> rows)
 {
-    bool sameGroups = rows.size() == _rows.size();
-    for (size_t i = 0; sameGroups && i < rows.size(); ++i)
-        sameGroups = rows[i].ref == _rows[i].ref;
-    if (!sameGroups) {
-        const bool countChanges = rows.size() != _rows.size();
+    const qsizetype before = qsizetype(_rows.size());
+    if (!follow(rows)) {
         beginResetModel();
         _rows = std::move(rows);
         endResetModel();
-        if (countChanges)
-            Q_EMIT countChanged();
-        return;
+    } else {
+        for (size_t i = 0; i < rows.size(); ++i) {
+            if (rows[i] == _rows[i])
+                continue;
+            _rows[i] = std::move(rows[i]);
+            const QModelIndex at = index(int(i));
+            Q_EMIT dataChanged(at, at);
+        }
+    }
+    if (qsizetype(_rows.size()) != before)
+        Q_EMIT countChanged();
+}
+
+bool GroupListModel::follow(const std::vector<Row> &rows)
+{
+    const std::optional<QSet<QString>> now = refsOf(rows);
+    const std::optional<QSet<QString>> was = refsOf(_rows);
+    if (!now || !was)
+        return false;
+    // Groups that stay must keep their order; then only removals and insertions are told.
+    std::vector<QString> kept;
+    for (const Row &r : _rows) {
+        if (now->contains(r.ref))
+            kept.push_back(r.ref);
+    }
+    size_t k = 0;
+    for (const Row &r : rows) {
+        if (was->contains(r.ref) && (k >= kept.size() || kept[k++] != r.ref))
+            return false;
+    }
+    for (int i = int(_rows.size()) - 1; i >= 0; --i) {
+        if (now->contains(_rows[size_t(i)].ref))
+            continue;
+        beginRemoveRows({}, i, i);
+        _rows.erase(_rows.begin() + i);
+        endRemoveRows();
     }
     for (size_t i = 0; i < rows.size(); ++i) {
-        if (rows[i] == _rows[i])
+        if (was->contains(rows[i].ref))
             continue;
-        _rows[i] = std::move(rows[i]);
-        const QModelIndex at = index(int(i));
-        Q_EMIT dataChanged(at, at);
+        beginInsertRows({}, int(i), int(i));
+        _rows.insert(_rows.begin() + qsizetype(i), rows[i]);
+        endInsertRows();
     }
+    return true;
 }

@@ -16,8 +16,8 @@ class GroupListModel : public QAbstractListModel {
 
 public:
     struct Row {
-        QString ref;      // CollectionRef::token; empty for a tile without category information
-        QString icon;     // a symbol name
+        QString ref;  // CollectionRef::token; empty for a tile without category information
+        QString icon; // a symbol name
         QString title;
         QString subtitle; // the counted items
         int count = 0;
@@ -48,13 +48,17 @@ public:
 
     int count() const { return int(_rows.size()); }
     const std::vector<Row> &rows() const { return _rows; }
-    // Rows naming the same groups in the same order are updated in place; otherwise the
-    // list is laid out again.
+    // Rows naming the same groups in the same order are updated in place, groups that come
+    // or go are inserted or removed; only a new order lays the list out again.
     void setRows(std::vector<Row> rows);
 
 Q_SIGNALS:
     void countChanged();
 
 private:
+    // Inserts and removes rows until the groups are those of rows; false when the groups
+    // that stay changed their order.
+    bool follow(const std::vector<Row> &rows);
+
     std::vector<Row> _rows;
 };

@@ -8,6 +8,7 @@
 #include "ui/library/library_test_env.h"
 
 #include <QSignalSpy>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -83,7 +84,8 @@ TEST(CollectionRefTest, EachKindPicksItsItemsInLibraryOrder)
         {"folder", CollectionRef::ofFolder(folder->id), {fav}},
         {"music without custom categories", CollectionRef::music(), {song}},
         {"category", CollectionRef::ofCategory(QStringLiteral("editing")), {old, fav}},
-        {"custom category", CollectionRef::ofCategory(QStringLiteral("custom:Sound")),
+        {"custom category",
+         CollectionRef::ofCategory(QStringLiteral("custom:Sound")),
          {customSound}},
     };
     for (const auto &c : cases)
@@ -140,7 +142,8 @@ TEST(FoldersOverviewTest, RowsCountWhatTheirCollectionsList)
     loose->folderIds = {QStringLiteral("deleted-folder")};
     env.library.changed();
 
-    const auto content = FoldersOverview::build(env.library, env.prefs, QDateTime::currentDateTime());
+    const auto content =
+        FoldersOverview::build(env.library, env.prefs, QDateTime::currentDateTime());
     EXPECT_TRUE(content.hasFolders);
     // Items in a folder that no longer exists do not count as filed.
     EXPECT_EQ(content.subtitle, Fmt::folders(2) + QStringLiteral(" · ") + Fmt::videos(5));
@@ -180,7 +183,8 @@ TEST(FoldersOverviewTest, CategoryTilesIncludeHiddenOnesPinnedFirst)
     env.prefs.setHiddenCategories({QStringLiteral("editing")});
     env.prefs.setPinnedCategories({QStringLiteral("custom:Свадьбы")});
 
-    const auto content = FoldersOverview::build(env.library, env.prefs, QDateTime::currentDateTime());
+    const auto content =
+        FoldersOverview::build(env.library, env.prefs, QDateTime::currentDateTime());
     EXPECT_FALSE(content.hasFolders);
     QStringList refs;
     for (const auto &tile : content.tiles)
@@ -194,25 +198,72 @@ TEST(FoldersOverviewTest, CategoryTilesIncludeHiddenOnesPinnedFirst)
 
 TEST(FoldersOverviewTest, GridColumnsFollowTheWindowWidth)
 {
-    const std::pair<qreal, int> cases[] = {{320, 2}, {559, 2},  {560, 3},
+    const std::pair<qreal, int> cases[] = {{320, 2},  {559, 2},  {560, 3},
                                            {1099, 3}, {1100, 4}, {2400, 4}};
     for (const auto &[width, columns] : cases)
         EXPECT_EQ(FoldersOverview::columns(width), columns) << width;
 }
 
-TEST(FoldersOverviewTest, BuildsOnlyWhileShown)
+TEST(FoldersOverviewTest, ReadyWhenFirstShownThenFollowsChangesInTheBackground)
 {
     FoldersEnv env;
     FoldersOverview &overview = *env.screen.overview();
-    EXPECT_EQ(overview.rows()->count(), 0);
     overview.setActive(true);
     EXPECT_EQ(overview.rows()->count(), 4);
     overview.setActive(false);
+    QSignalSpy inserted(overview.rows(), &QAbstractItemModel::rowsInserted);
+    QSignalSpy reset(overview.rows(), &QAbstractItemModel::modelReset);
     env.library.createFolder(QStringLiteral("New"));
-    overview.flush();
+    // Walked later, not inside the change.
     EXPECT_EQ(overview.rows()->count(), 4);
-    overview.setActive(true);
-    EXPECT_EQ(overview.rows()->count(), 5);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return overview.rows()->count() == 5; }, 5000));
+    // A new folder is a new row, not a new list.
+    EXPECT_EQ(inserted.count(), 1);
+    EXPECT_EQ(reset.count(), 0);
+    env.library.createFolder(QStringLiteral("Newer"));
+    overview.flush();
+    EXPECT_EQ(overview.rows()->count(), 6);
+}
+
+TEST(GroupListModelTest, GroupsThatComeOrGoAreRowsInsertedOrRemoved)
+{
+    const auto rowsOf = [](const QStringList &refs) {
+        std::vector<GroupListModel::Row> rows;
+        for (const QString &ref : refs)
+            rows.push_back({.ref = ref, .title = ref});
+        return rows;
+    };
+    const auto refsOf = [](const GroupListModel &model) {
+        QStringList out;
+        for (const auto &r : model.rows())
+            out.append(r.ref);
+        return out;
+    };
+    struct Case {
+        QStringList before, after;
+        int inserted, removed, resets;
+    };
+    const Case cases[] = {
+        {{"a", "b", "c"}, {"a", "x", "b", "c"}, 1, 0, 0},
+        {{"a", "b", "c"}, {"a", "c"}, 0, 1, 0},
+        {{"a", "b", "c"}, {"x", "a", "c", "y"}, 2, 1, 0},
+        {{"a", "b", "c"}, {"c", "b", "a"}, 0, 0, 1},
+        // Empty cells of the grid share a ref: laid out again.
+        {{"a", "", ""}, {"a", "", "", "b"}, 0, 0, 1},
+    };
+    for (const Case &c : cases) {
+        GroupListModel model;
+        model.setRows(rowsOf(c.before));
+        QSignalSpy inserted(&model, &QAbstractItemModel::rowsInserted);
+        QSignalSpy removed(&model, &QAbstractItemModel::rowsRemoved);
+        QSignalSpy reset(&model, &QAbstractItemModel::modelReset);
+        model.setRows(rowsOf(c.after));
+        const std::string name = c.after.join(',').toStdString();
+        EXPECT_EQ(refsOf(model), c.after) << name;
+        EXPECT_EQ(inserted.count(), c.inserted) << name;
+        EXPECT_EQ(removed.count(), c.removed) << name;
+        EXPECT_EQ(reset.count(), c.resets) << name;
+    }
 }
 
 // --- Collection page ---
@@ -274,7 +325,8 @@ TEST(CollectionStateTest, AFolderDeletedWhileOpenStaysOpenAndEmpty)
     EXPECT_EQ(page.title(), QStringLiteral("Soon gone"));
     EXPECT_EQ(page.totals(), Fmt::items(1) + QStringLiteral(" · ") + Fmt::longDuration(90));
 
-    std::unique_ptr<MenuModel>(env.screen.folderMenu(folder->id))->trigger(QStringLiteral("delete"));
+    std::unique_ptr<MenuModel>(env.screen.folderMenu(folder->id))
+        ->trigger(QStringLiteral("delete"));
     env.screen.finishDelete(folder->id, true);
     page.flush();
     EXPECT_TRUE(env.screen.isOpen());
@@ -323,9 +375,11 @@ TEST(FoldersScreenTest, FolderMenuEntries)
     EXPECT_EQ(env.screen.folderMenu(QStringLiteral("missing")), nullptr);
     std::unique_ptr<MenuModel> menu(env.screen.folderMenu(folder->id));
     ASSERT_TRUE(menu);
-    EXPECT_EQ(menu->layout(), QStringList({QStringLiteral("edit"), QStringLiteral("nearby"),
-                                           QStringLiteral("sendToMivora"), QStringLiteral("-"),
-                                           QStringLiteral("delete")}));
+    EXPECT_EQ(menu->layout(),
+              QStringList({QStringLiteral("edit"), QStringLiteral("nearby"),
+                           QStringLiteral("sendToMivora"), QStringLiteral("exportBookmarks"),
+                           QStringLiteral("-"), QStringLiteral("delete")}));
+    EXPECT_EQ(menu->entry(QStringLiteral("exportBookmarks"))->label, ru("Экспортировать закладки"));
     EXPECT_TRUE(menu->entry(QStringLiteral("delete"))->emphasised);
     EXPECT_EQ(menu->entry(QStringLiteral("delete"))->label, ru("Удалить папку"));
 
@@ -338,9 +392,12 @@ TEST(FoldersScreenTest, FolderMenuEntries)
     QSignalSpy notice(&env.screen, &FoldersScreenState::noticeRequested);
     QSignalSpy save(&env.actions, &VideoActions::saveFileRequested);
     QSignalSpy nearby(&env.actions, &VideoActions::nearbySendRequested);
+    QSignalSpy exported(&env.screen, &FoldersScreenState::exportRequested);
     menu->trigger(QStringLiteral("sendToMivora"));
-    EXPECT_EQ(notice.count(), 1);
+    menu->trigger(QStringLiteral("exportBookmarks"));
+    EXPECT_EQ(notice.count(), 2);
     EXPECT_EQ(save.count(), 0);
+    EXPECT_EQ(exported.count(), 0);
     Video *a = env.add(QStringLiteral("a"));
     Video *b = env.add(QStringLiteral("b"));
     env.add(QStringLiteral("outside"));
@@ -353,6 +410,11 @@ TEST(FoldersScreenTest, FolderMenuEntries)
     EXPECT_EQ(save.at(0).at(0).toStringList(), QStringList({b->id, a->id}));
     ASSERT_EQ(nearby.count(), 1);
     EXPECT_EQ(nearby.at(0).at(0).toStringList(), QStringList({b->id, a->id}));
+    // The bookmark file is proposed under the folder's name.
+    menu->trigger(QStringLiteral("exportBookmarks"));
+    ASSERT_EQ(exported.count(), 1);
+    EXPECT_EQ(exported.at(0).at(0).toString(), folder->id);
+    EXPECT_EQ(exported.at(0).at(1).toUrl().fileName(), QStringLiteral("Refs.html"));
 }
 
 TEST(FoldersScreenTest, DeletingAFolderAsksAndKeepsItsItems)
@@ -444,10 +506,20 @@ TEST(FolderEditorTest, ANewFolderCollectsMatchingItemsWithOneChangeAtTheEnd)
     EXPECT_EQ(folder.autoCategories, QStringList({QStringLiteral("color")}));
     EXPECT_TRUE(glitch->folderIds.isEmpty());
 
+    const QDateTime touched = glitch->updatedAt;
+    QSignalSpy updated(&env.library, &Library::itemsUpdated);
     finishRules(env.library);
     EXPECT_EQ(changes.count(), 2);
     EXPECT_EQ(idsOf(env.library.videosIn(&folder)), QStringList({colour->id, glitch->id}));
     EXPECT_TRUE(other->folderIds.isEmpty());
+    // The change names just the items that joined, and a rule run is no edit of them.
+    ASSERT_EQ(updated.count(), 1);
+    QStringList named = updated.at(0).at(0).toStringList();
+    named.sort();
+    QStringList joined{colour->id, glitch->id};
+    joined.sort();
+    EXPECT_EQ(named, joined);
+    EXPECT_EQ(glitch->updatedAt, touched);
     // Saving twice does not make a second folder.
     editor.setProperty("name", QStringLiteral("Glitch"));
     ASSERT_TRUE(editor.save());
@@ -480,8 +552,7 @@ TEST(FolderEditorTest, EditingKeepsItemsAndHiddenCustomRules)
     ASSERT_TRUE(editor.save());
     finishRules(env.library);
     EXPECT_EQ(folder->autoKeywords, QStringList({QStringLiteral("light")}));
-    EXPECT_EQ(folder->autoCategories,
-              QStringList({ru("custom:Свадьбы"), QStringLiteral("sound")}));
+    EXPECT_EQ(folder->autoCategories, QStringList({ru("custom:Свадьбы"), QStringLiteral("sound")}));
     // Rules never take an item out; the kept custom rule still collects.
     EXPECT_EQ(glitch->folderIds, QStringList({folder->id}));
     EXPECT_EQ(wedding->folderIds, QStringList({folder->id}));
