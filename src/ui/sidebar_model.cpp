@@ -8,6 +8,7 @@
 #include "ui/ordered_categories.h"
 #include "ui/services.h"
 
+#include <QDeadlineTimer>
 #include <QDebug>
 #include <QQmlEngine>
 
@@ -18,13 +19,80 @@ const QString folderPrefix = QStringLiteral("folder:");
 
 } // namespace
 
-SidebarModel::SidebarModel(QObject *parent) : QAbstractListModel(parent) {}
+SidebarModel::SidebarModel(QObject *parent) : QAbstractListModel(parent)
+{
+    _tallySlices.setSingleShot(true);
+    _tallySlices.setInterval(0);
+    connect(&_tallySlices, &QTimer::timeout, this, &SidebarModel::tallySlice);
+}
 
 SidebarModel::SidebarModel(Library &library, Prefs &prefs, Nav &nav, QObject *parent)
-    : QAbstractListModel(parent)
+    : SidebarModel(parent)
 {
     attach(library, prefs, nav);
 }
+
+SidebarModel::~SidebarModel() = default;
+
+// One count of the library, taken a slice at a time. Folders are read when it starts; a
+// change during the count is taken by a count after it.
+struct SidebarModel::Tally {
+    explicit Tally(const Library &library)
+    {
+        for (const auto &f : library.folders())
+            folderIndex.insert(f->id, int(folderIndex.size()));
+        folderCount.resize(size_t(folderIndex.size()));
+    }
+
+    // Counts on until the end or until the deadline has passed; true at the end.
+    bool step(const Library &library, const QDeadlineTimer &deadline)
+    {
+        const auto &videos = library.videos();
+        while (next < videos.size()) {
+            add(*videos[next++]);
+            if ((next & 255) == 0 && deadline.hasExpired())
+                break;
+        }
+        return next >= videos.size();
+    }
+
+    void add(const Video &v)
+    {
+        const QString key = v.categoryKey();
+        if (!key.isEmpty()) {
+            const auto it = categoryIndex.constFind(key);
+            if (it == categoryIndex.cend()) {
+                categoryIndex.insert(key, categories.size());
+                categories.emplace_back(key, 1);
+            } else {
+                ++categories[*it].second;
+            }
+        }
+        const QStringList &ids = v.folderIds;
+        for (qsizetype i = 0; i < ids.size(); ++i) {
+            const auto it = folderIndex.constFind(ids[i]);
+            // An id listed twice still counts the item once.
+            if (it != folderIndex.cend() && ids.indexOf(ids[i]) == i)
+                ++folderCount[size_t(*it)];
+        }
+    }
+
+    QHash<QString, int> folderCounts() const
+    {
+        QHash<QString, int> out;
+        out.reserve(folderIndex.size());
+        for (auto it = folderIndex.cbegin(); it != folderIndex.cend(); ++it)
+            if (const int n = folderCount[size_t(it.value())])
+                out.insert(it.key(), n);
+        return out;
+    }
+
+    size_t next = 0;
+    QHash<QString, int> folderIndex;
+    std::vector<int> folderCount;
+    QHash<QString, size_t> categoryIndex;
+    std::vector<std::pair<QString, int>> categories; // in the order the library first names them
+};
 
 void SidebarModel::componentComplete()
 {
@@ -49,28 +117,48 @@ void SidebarModel::attach(Library &library, Prefs &prefs, Nav &nav)
     // Counting walks every item, so it runs only when the library changes; a tab switch or
     // a new filter only moves the highlight.
     connect(&library, &Library::libraryChanged, this, [this] {
+        // The rows that need no count (the library's total, a renamed or new folder) follow
+        // at once; the counts follow when the count ends, at once in a small library.
         recount();
-        rebuild();
+        if (_tally)
+            rebuild();
     });
     connect(&prefs, &Prefs::prefsChanged, this, &SidebarModel::rebuild);
     connect(&nav, &Nav::navChanged, this, &SidebarModel::rebuild);
-    recount();
+    _tally = std::make_unique<Tally>(library);
+    _tally->step(library, QDeadlineTimer(QDeadlineTimer::Forever));
+    _categoryCounts = std::move(_tally->categories);
+    _folderCounts = _tally->folderCounts();
+    _tally.reset();
     _rows = build();
 }
 
 void SidebarModel::recount()
 {
-    _categoryCounts = _library->categoryCounts();
-    _folderCounts.clear();
-    if (_library->folders().empty())
+    if (_tally) {
+        _tallyAgain = true;
         return;
-    for (const auto &video : _library->videos()) {
-        const QStringList &ids = video->folderIds;
-        for (qsizetype i = 0; i < ids.size(); ++i)
-            // An id listed twice still counts the item once.
-            if (ids.indexOf(ids[i]) == i)
-                ++_folderCounts[ids[i]];
     }
+    _tally = std::make_unique<Tally>(*_library);
+    tallySlice();
+}
+
+void SidebarModel::tallySlice()
+{
+    if (!_tally || !_library)
+        return;
+    if (!_tally->step(*_library, QDeadlineTimer(_tallySliceMs))) {
+        _tallySlices.start();
+        return;
+    }
+    _categoryCounts = std::move(_tally->categories);
+    _folderCounts = _tally->folderCounts();
+    _tally.reset();
+    if (std::exchange(_tallyAgain, false)) {
+        recount(); // rebuilds when it ends
+        return;
+    }
+    rebuild();
 }
 
 int SidebarModel::rowCount(const QModelIndex &parent) const

@@ -7,7 +7,9 @@
 
 #include <QHash>
 #include <QString>
+#include <QTimer>
 
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -63,9 +65,20 @@ public:
         bool operator==(const Row &) const = default;
     };
 
+    ~SidebarModel() override;
+
+    // The longest slice of a count after a change, in milliseconds; tests make it 0, so a
+    // count of more than a few hundred items takes several turns.
+    void setCountSlice(int ms) { _tallySliceMs = ms; }
+
 private:
+    struct Tally;
+
     void attach(Library &library, Prefs &prefs, Nav &nav);
+    // Counts the library again: at once when it fits one short slice, otherwise a slice
+    // per turn of the event loop, so a change to a large library does not hold the window.
     void recount();
+    void tallySlice();
     std::vector<Row> build() const;
     void rebuild();
     void emitChanged(int row, const Row &before, const Row &after);
@@ -77,4 +90,8 @@ private:
     // Of the library as last counted.
     std::vector<std::pair<QString, int>> _categoryCounts;
     QHash<QString, int> _folderCounts;
+    std::unique_ptr<Tally> _tally;
+    bool _tallyAgain = false; // the library changed while it was being counted
+    QTimer _tallySlices;
+    int _tallySliceMs = 4;
 };

@@ -9,6 +9,7 @@
 #include <QAbstractItemModelTester>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -393,4 +394,41 @@ TEST(SidebarModel, UpdatesInPlace)
     e.prefs.setLanguage(QStringLiteral("ru"));
 
     EXPECT_EQ(reset.count(), 0);
+}
+
+TEST(SidebarModel, CountsOfALargeLibraryFollowInSlices)
+{
+    Env e;
+    e.add(QStringLiteral("editing"), 1000);
+    Folder *trips = e.library.createFolder(QStringLiteral("Trips"));
+    SidebarModel model(e.library, e.prefs, e.nav);
+    model.setCountSlice(0); // a few hundred items a turn
+    auto count = [&](const QString &key) {
+        return value(model, key, SidebarModel::CountRole).toInt();
+    };
+    ASSERT_EQ(count(QStringLiteral("category:editing")), 1000);
+
+    {
+        Library::Batch batch(e.library);
+        for (int i = 0; i < 300; ++i)
+            e.library.videos()[size_t(i)]->categoryName = QStringLiteral("travel");
+        for (int i = 200; i < 600; ++i)
+            e.library.videos()[size_t(i)]->folderIds.append(trips->id);
+        e.library.changed();
+        e.add(QStringLiteral("editing"));
+    }
+    // What needs no count is there at once; the counts are still being taken.
+    EXPECT_EQ(count(QStringLiteral("library")), 1001);
+    EXPECT_EQ(count(QStringLiteral("category:editing")), 1000);
+
+    // A change in the middle of the count is not lost.
+    QTest::qWait(0);
+    e.library.deleteItems({e.library.videos()[250]->id, e.library.videos()[260]->id});
+
+    ASSERT_TRUE(QTest::qWaitFor([&] { return count(QStringLiteral("category:travel")) == 298; }));
+    EXPECT_EQ(count(QStringLiteral("category:editing")), 701);
+    EXPECT_EQ(count(QStringLiteral("folder:") + trips->id), 398);
+    SidebarModel fresh(e.library, e.prefs, e.nav);
+    EXPECT_EQ(column(model, SidebarModel::CountRole), column(fresh, SidebarModel::CountRole));
+    EXPECT_EQ(keys(model), keys(fresh));
 }

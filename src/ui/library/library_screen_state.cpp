@@ -86,7 +86,8 @@ void LibraryScreenState::rebuild()
     const Filter filter = currentFilter();
     const bool libraryDirty = std::exchange(_libraryDirty, false);
     if (libraryDirty || _shownFilter != filter) {
-        const QDateTime now = QDateTime::currentDateTime();
+        // In local time every comparison converts through the time zone database.
+        const QDateTime now = QDateTime::currentDateTimeUtc();
         QList<Video *> shown;
         shown.reserve(_library.count());
         for (const auto &v : _library.videos()) {
