@@ -38,8 +38,12 @@ FocusScope {
         target: root.foldersState
         function onEditRequested(folderId) { root.openEditor(folderId) }
         function onDeleteRequested(folderId, title, message, action) {
-            Overlays.confirm(root, title, message, action,
-                             ok => root.foldersState.finishDelete(folderId, ok))
+            // The sheet came from a menu, so focus has nowhere to return to by itself:
+            // Escape must still reach the open collection afterwards.
+            Overlays.confirm(root, title, message, action, ok => {
+                root.foldersState.finishDelete(folderId, ok)
+                root.forceActiveFocus()
+            })
         }
         function onNoticeRequested(text, icon) { Notice.show(text, icon) }
         function onExportRequested(folderId, proposed) {
