@@ -2,7 +2,9 @@ import QtQuick
 import Mivora
 
 // A saved item in the grid: its picture with badges, and a caption. The collection decides
-// what a tap does; a long press or a secondary click asks for the item's menu.
+// what a tap does; a long press or a secondary click asks for the item's menu. A grid may
+// rebind a card to another item: what belongs to one item (its pop, its picture, the badge
+// animation) starts afresh when videoId changes.
 Pressable {
     id: card
 
@@ -57,10 +59,14 @@ Pressable {
 
     // A card is drawn in the frame after it is made: it asks once, as it appears, whether
     // it greets a just-added item.
-    Component.onCompleted: {
+    function greet() {
+        pop.stop()
+        popValue = 0
         if (Services.pops.claim(card.videoId))
             pop.start()
     }
+    Component.onCompleted: greet()
+    onVideoIdChanged: greet()
     NumberAnimation {
         id: pop
         target: card
@@ -104,6 +110,7 @@ Pressable {
                 category: card.category
                 source: card.source
                 displayWidth: card.tileWidth
+                itemKey: card.videoId
             }
 
             // Source, top left.
@@ -131,6 +138,7 @@ Pressable {
                 y: card.badgeInset
                 size: card.badgeSize
                 kind: CardRules.topBadge(card.selected, card.selecting, card.isFavorite)
+                itemKey: card.videoId
             }
 
             DurationBadge {

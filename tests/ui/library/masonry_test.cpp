@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 
 namespace {
@@ -196,10 +197,36 @@ public:
                                  removed.insert(_rows[size_t(r)].id);
                              _rows.erase(_rows.begin() + first, _rows.begin() + last + 1);
                          });
+        QObject::connect(&m, &QAbstractItemModel::rowsMoved, &m,
+                         [this](const QModelIndex &, int first, int last, const QModelIndex &,
+                                int row) {
+                             ++moves;
+                             const auto b = _rows.begin();
+                             if (row > last)
+                                 std::rotate(b + first, b + last + 1, b + row);
+                             else
+                                 std::rotate(b + row, b + first, b + last + 1);
+                         });
+        // A row told that it shows another item is a delegate handed on.
         QObject::connect(&m, &QAbstractItemModel::dataChanged, &m,
                          [this](const QModelIndex &from, const QModelIndex &to) {
-                             for (int r = from.row(); r <= to.row(); ++r)
-                                 _rows[size_t(r)] = read(_m, r);
+                             for (int r = from.row(); r <= to.row(); ++r) {
+                                 const Row now = read(_m, r);
+                                 if (now.id != _rows[size_t(r)].id) {
+                                     ++rebound;
+                                     removed.insert(_rows[size_t(r)].id);
+                                     inserted.insert(now.id);
+                                 }
+                                 _rows[size_t(r)] = now;
+                             }
+                         });
+        QObject::connect(&m, &QAbstractItemModel::rowsInserted, &m,
+                         [this](const QModelIndex &, int first, int last) {
+                             made += last - first + 1;
+                         });
+        QObject::connect(&m, &QAbstractItemModel::rowsRemoved, &m,
+                         [this](const QModelIndex &, int first, int last) {
+                             dropped += last - first + 1;
                          });
         QObject::connect(&m, &QAbstractItemModel::modelReset, &m, [this] {
             ++resets;
@@ -218,9 +245,13 @@ public:
     {
         inserted.clear();
         removed.clear();
+        made = dropped = rebound = moves = 0;
     }
+    // Ids that came and went, by inserts and removes or by rebinding a row.
     std::set<QString> inserted, removed;
     int resets = 0;
+    // Rows inserted (delegates made), removed (destroyed), rebound and moved.
+    int made = 0, dropped = 0, rebound = 0, moves = 0;
 
 private:
     MasonryModel &_m;
@@ -300,6 +331,9 @@ TEST_F(MasonryModelTest, ScrollingKeepsTheRowsThatStayInView)
         mirror.forget();
         model.setViewportTop(top);
         const std::set<QString> after = mirror.ids();
+        // Delegates are made or destroyed only as the window grows or shrinks.
+        EXPECT_EQ(mirror.made - mirror.dropped, int(after.size()) - int(before.size()));
+        EXPECT_EQ(std::min(mirror.made, mirror.dropped), 0);
         for (const QString &id : mirror.removed)
             EXPECT_FALSE(after.count(id)) << id.toStdString() << " left although it stays";
         for (const QString &id : mirror.inserted)
@@ -381,6 +415,54 @@ TEST_F(MasonryModelTest, ASourceResetFollowsTheNewRows)
     EXPECT_EQ(mirror.resets, 0); // the window follows by removes and inserts
 }
 
+TEST(MasonryModelLazy, LaysOutOnlyAsFarAsTheViewportAndEstimatesTheRest)
+{
+    Source source;
+    fill(source, 20000, 5);
+    MasonryModel model;
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
+    model.setAvailableWidth(1000);
+    model.setViewportHeight(700);
+    model.setSourceModel(&source);
+
+    std::vector<double> aspects;
+    for (int r = 0; r < source.rowCount(); ++r)
+        aspects.push_back(source.aspectAt(r));
+    MasonryLayout full;
+    full.setAvailableWidth(1000);
+    full.layout(aspects);
+
+    EXPECT_LT(model.layout().count(), 200);
+    // An estimate from the first screens' cards.
+    EXPECT_NEAR(model.contentHeight(), full.contentHeight(), 0.05 * full.contentHeight());
+    // Every box laid out is where the full layout puts it.
+    for (int r = 0; r < model.layout().count(); ++r) {
+        ASSERT_DOUBLE_EQ(model.layout().box(r).y, full.box(r).y) << r;
+        ASSERT_EQ(model.layout().box(r).column, full.box(r).column) << r;
+    }
+
+    // Scrolling down extends the layout; at the end the height is exact.
+    QSignalSpy height(&model, &MasonryModel::contentHeightChanged);
+    model.setViewportTop(40000);
+    EXPECT_GT(model.layout().count(), 200);
+    EXPECT_LT(model.layout().count(), 20000);
+    EXPECT_DOUBLE_EQ(model.layout().box(model.layout().count() - 1).y,
+                     full.box(model.layout().count() - 1).y);
+    for (int i = 0; i < 5 && model.layout().count() < 20000; ++i)
+        model.setViewportTop(model.contentHeight() - 700);
+    EXPECT_EQ(model.layout().count(), 20000);
+    EXPECT_DOUBLE_EQ(model.contentHeight(), full.contentHeight());
+    EXPECT_GE(height.count(), 1);
+    const std::vector<Row> window = readAll(model);
+    ASSERT_FALSE(window.empty());
+    EXPECT_EQ(window.back().sourceRow, 19999);
+
+    // A new order starts from the top again: only its first screens are laid out.
+    model.setViewportTop(0);
+    source.sort(0);
+    EXPECT_LT(model.layout().count(), 200);
+}
+
 TEST_F(MasonryModelTest, ALostSourceEmptiesTheGrid)
 {
     {
@@ -446,9 +528,32 @@ TEST(MasonryModelOverItems, FollowsTheItemListWithoutResets)
     ASSERT_EQ(model.rowCount(), 7);
     for (int r = 0; r < 7; ++r)
         EXPECT_EQ(model.data(model.index(r), VideoListModel::IdRole).toString(), reversed[r]->id);
-    // Kept in order where possible: at most the rows out of order leave and come back.
-    EXPECT_LT(inserted.count() + removed.count(), 2 * 7);
+    // Kept in order where possible; the others are moved and rebound, none made again.
+    EXPECT_EQ(inserted.count() + removed.count(), 0);
     EXPECT_GT(moved.count(), 0);
+
+    // A list of other items (a new search): the cards on screen are rebound to them.
+    QList<Video *> others;
+    for (int i = 0; i < 9; ++i)
+        others.append(library.add(QUrl(QStringLiteral("https://vimeo.com/9000%1").arg(i))).video);
+    list.resetItems(others.mid(0, 7));
+    QSignalSpy movedRows(&model, &QAbstractItemModel::rowsMoved);
+    inserted.clear();
+    removed.clear();
+    moved.clear();
+    list.resetItems(others.mid(2, 7));
+    EXPECT_EQ(reset.count(), 0);
+    EXPECT_EQ(inserted.count() + removed.count(), 0);
+    ASSERT_EQ(model.rowCount(), 7);
+    const int titleRole = model.roleNames().key("videoId");
+    for (int r = 0; r < 7; ++r)
+        EXPECT_EQ(model.data(model.index(r), titleRole).toString(), others[r + 2]->id);
+    // Five stay (and move up), two are rebound.
+    EXPECT_GE(moved.count(), 2);
+    // Fewer items: the spare cards go.
+    list.resetItems(others.mid(0, 3));
+    EXPECT_EQ(inserted.count(), 0);
+    EXPECT_EQ(model.rowCount(), 3);
 }
 
 } // namespace
