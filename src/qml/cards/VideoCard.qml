@@ -43,6 +43,9 @@ Pressable {
 
     interactive: true
     pressScale: 0.97
+    // A grid parks the cards it has no item for with no height, to rebind them later.
+    readonly property bool parked: height <= 0
+    visible: !parked
     width: tileWidth
     implicitWidth: tileWidth
     implicitHeight: block.height + captionGap + caption.height
@@ -98,7 +101,7 @@ Pressable {
             // The detail page's poster flies from here.
             HeroTag {
                 target: block
-                tag: "thumb-" + card.videoId
+                tag: card.parked ? "" : "thumb-" + card.videoId
             }
             Thumbnail {
                 anchors.fill: parent

@@ -63,6 +63,7 @@ void MasonryModel::setSourceModel(QAbstractItemModel *source)
     _layout.layout(_aspects);
     layoutTo(neededBottom());
     _window = windowRows();
+    _live = _window.size();
     endResetModel();
     Q_EMIT sourceModelChanged();
     updateHeight();
@@ -98,6 +99,7 @@ void MasonryModel::connectSource()
                     _aspects.clear();
                     _layout.layout(_aspects);
                     _window.clear();
+                    _live = 0;
                     endResetModel();
                     Q_EMIT sourceModelChanged();
                     updateHeight();
@@ -211,6 +213,7 @@ void MasonryModel::sourceReset()
         _layout.layout(_aspects);
         layoutTo(neededBottom());
         _window = windowRows();
+        _live = _window.size();
         endResetModel();
         updateHeight();
     } else {
@@ -289,10 +292,11 @@ void MasonryModel::sourceDataChanged(const QModelIndex &topLeft, const QModelInd
             relayout();
     }
     // Forward the change to the exposed rows it touches; the window is in source order.
-    auto lo = std::partition_point(_window.begin(), _window.end(),
+    const auto liveEnd = _window.begin() + qsizetype(_live);
+    auto lo = std::partition_point(_window.begin(), liveEnd,
                                    [&](const Entry &e) { return e.sourceRow < first; });
-    auto hi = std::partition_point(lo, _window.end(),
-                                   [&](const Entry &e) { return e.sourceRow <= last; });
+    auto hi =
+        std::partition_point(lo, liveEnd, [&](const Entry &e) { return e.sourceRow <= last; });
     if (lo == hi)
         return;
     if (roles.isEmpty() || roles.contains(_idRole)) {
@@ -351,21 +355,25 @@ std::vector<MasonryModel::Entry> MasonryModel::windowRows()
 void MasonryModel::updateWindow()
 {
     const std::vector<Entry> next = windowRows();
+    const size_t live = _live;
 
     // Rows that stay: known by id, in an order that both lists share.
     QHash<QString, int> nextIndex;
     nextIndex.reserve(qsizetype(next.size()));
     for (size_t j = 0; j < next.size(); ++j)
         nextIndex.insert(next[j].id, int(j));
-    std::vector<int> target(_window.size(), -1);
     std::vector<char> kept(next.size(), 0);
     std::vector<char> changed(next.size(), 0);
+    // Every other row is spare: one that leaves now, or one parked earlier.
+    std::vector<char> spare(_window.size(), 1);
     int lastKept = -1;
-    for (size_t i = 0; i < _window.size(); ++i) {
+    for (size_t i = 0; i < live; ++i) {
         const int j = nextIndex.value(_window[i].id, -1);
-        if (j <= lastKept)
+        if (j <= lastKept) {
+            _window[i].sourceRow = -1;
             continue;
-        target[i] = j;
+        }
+        spare[i] = 0;
         kept[size_t(j)] = 1;
         lastKept = j;
         const Entry &a = _window[i];
@@ -373,38 +381,14 @@ void MasonryModel::updateWindow()
         changed[size_t(j)] =
             a.sourceRow != b.sourceRow || a.x != b.x || a.y != b.y || a.height != b.height;
         // The source has already changed: the rows that stay must read from their new
-        // places while the others are being removed.
+        // places while the others are being moved.
         _window[i] = b;
     }
-    // Leaving rows are handed to entering ones; only those beyond that go, in runs from the
-    // back so the indices ahead stay valid.
-    const size_t entering = size_t(std::count(kept.begin(), kept.end(), 0));
-    std::vector<char> spare(_window.size(), 0);
-    size_t spares = 0;
-    for (size_t i = 0; i < _window.size(); ++i) {
-        if (target[i] >= 0)
-            continue;
-        _window[i].sourceRow = -1;
-        spare[i] = spares < entering;
-        spares += spare[i];
-    }
-    for (int end = int(_window.size()); end > 0;) {
-        if (target[size_t(end - 1)] >= 0 || spare[size_t(end - 1)]) {
-            --end;
-            continue;
-        }
-        int first = end - 1;
-        while (first > 0 && target[size_t(first - 1)] < 0 && !spare[size_t(first - 1)])
-            --first;
-        beginRemoveRows({}, first, end - 1);
-        _window.erase(_window.begin() + first, _window.begin() + end);
-        spare.erase(spare.begin() + first, spare.begin() + end);
-        endRemoveRows();
-        end = first;
-    }
+    size_t spares = size_t(std::count(spare.begin(), spare.end(), 1));
 
+    // Entering rows take spare ones (a delegate rebound costs far less than a new one).
     // Every row before j is in its place; from j on the window holds the staying rows in
-    // order, with spare ones among them.
+    // order, with the spare ones among and after them.
     const auto moveRow = [this, &spare](size_t from, size_t to) {
         beginMoveRows({}, int(from), int(from), {}, int(to));
         std::rotate(_window.begin() + qsizetype(to), _window.begin() + qsizetype(from),
@@ -444,6 +428,29 @@ void MasonryModel::updateWindow()
         --spares;
         _window[j] = next[j];
         Q_EMIT dataChanged(index(int(j)), index(int(j)));
+    }
+    _live = next.size();
+
+    // The spare rows are now the last ones. Those that just left are parked: kept, without a
+    // box, for the rows the next change brings (a new search after the field was cleared).
+    const size_t keep = std::max(next.size(), minimumSpares);
+    if (_window.size() > _live + keep) {
+        beginRemoveRows({}, int(_live + keep), int(_window.size()) - 1);
+        _window.resize(_live + keep);
+        endRemoveRows();
+    }
+    for (size_t i = _live; i < _window.size();) {
+        if (_window[i].height == 0) {
+            ++i;
+            continue;
+        }
+        size_t end = i;
+        for (; end < _window.size() && _window[end].height != 0; ++end) {
+            _window[end].sourceRow = -1;
+            _window[end].height = 0;
+        }
+        Q_EMIT dataChanged(index(int(i)), index(int(end) - 1), {heightRole(), sourceRowRole()});
+        i = end;
     }
 
     // Staying rows whose box or source row moved.

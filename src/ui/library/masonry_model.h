@@ -18,8 +18,9 @@ class VideoListModel;
 //
 // Scrolling keeps the rows that stay near the viewport (a row is known by its videoId); a row
 // that leaves is handed to one that enters, moved to its place and told that all its roles
-// changed, so a delegate is rebound rather than destroyed and made again. Rows are removed
-// or inserted only when the window shrinks or grows.
+// changed, so a delegate is rebound rather than destroyed and made again. When fewer rows are
+// near the viewport, the rest stay as parked rows after the shown ones, with a height of 0 and
+// a sourceRow of -1 (a card hides itself then), for the next rows to come.
 //
 // Delegates place themselves from the roles x, y, width and height (e.g. `required x`);
 // tileWidth is the card's width, sourceRow its row in the source model.
@@ -62,6 +63,8 @@ public:
     Q_INVOKABLE static int gridColumns(qreal usableWidth);
 
     int rowCount(const QModelIndex &parent = {}) const override;
+    // The rows near the viewport, the first ones; the parked ones follow.
+    int shownCount() const { return int(_live); }
     QVariant data(const QModelIndex &index, int role) const override;
     QHash<int, QByteArray> roleNames() const override;
 
@@ -135,7 +138,11 @@ private:
     qreal _viewportTop = 0;
     qreal _viewportHeight = 0;
 
-    // The exposed rows, in source order.
+    // The exposed rows: the first _live in source order, then parked ones (no box, no
+    // source row) waiting to be rebound.
     std::vector<Entry> _window;
+    size_t _live = 0;
+    // Parked rows kept even when none are shown: about a wide window's worth.
+    static constexpr size_t minimumSpares = 48;
     std::vector<int> _scratch;
 };
