@@ -4,6 +4,8 @@ import Mivora
 // The entrance of an entry of a collection: after a stagger by its index it fades in while
 // rising from 6 % of its height below its place. Declare it inside the entry:
 // `Appear { target: card; index: card.index }`. Destroyed before the wait ends, nothing runs.
+// A delegate that a grid rebinds to another item (its videoId changes) or brings back from
+// being parked (an index below 0) enters again.
 Item {
     id: appear
 
@@ -29,6 +31,25 @@ Item {
         if (target)
             target.transform = [shift]
         wait.start()
+    }
+    function restart() {
+        enter.stop()
+        progress = 0
+        wait.restart()
+    }
+    property bool _parked: index < 0
+    onIndexChanged: {
+        if (index < 0)
+            _parked = true
+        else if (_parked) {
+            _parked = false
+            restart()
+        }
+    }
+    Connections {
+        target: appear.target
+        ignoreUnknownSignals: true
+        function onVideoIdChanged() { appear.restart() }
     }
 
     Timer {

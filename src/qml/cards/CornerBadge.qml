@@ -9,6 +9,8 @@ Item {
 
     property int kind: CardRules.NoBadge
     property real size: 26
+    // The item shown; another item's badge is shown at once, without the cross-fade.
+    property string itemKey
 
     width: size
     height: size
@@ -21,6 +23,11 @@ Item {
         leavingKind = currentKind
         currentKind = kind
         swap.start()
+    }
+    onItemKeyChanged: {
+        swap.complete()
+        leavingKind = CardRules.NoBadge
+        currentKind = kind
     }
 
     component Face: Item {

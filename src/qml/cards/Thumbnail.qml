@@ -18,6 +18,8 @@ Item {
     // The width the picture is shown at, which sets the size it is decoded at.
     property real displayWidth: width
     property real radius: 0
+    // The item shown: another item's picture never stands in while this one's loads.
+    property string itemKey
     // True while a picture is on screen.
     readonly property bool showing: picture.visible
 
@@ -28,6 +30,13 @@ Item {
     readonly property bool letterboxed: CardRules._isLetterboxed(thumbnailUrl, url, aspectRatio)
 
     onWantedChanged: request()
+    // The other roles of the new item may not be in yet: ask once they all are.
+    onItemKeyChanged: {
+        fadeIn.stop()
+        shown.source = ""
+        incoming.source = ""
+        Qt.callLater(request)
+    }
     onDecodeWidthChanged: request()
     Component.onCompleted: request()
 

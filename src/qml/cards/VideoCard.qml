@@ -2,7 +2,9 @@ import QtQuick
 import Mivora
 
 // A saved item in the grid: its picture with badges, and a caption. The collection decides
-// what a tap does; a long press or a secondary click asks for the item's menu.
+// what a tap does; a long press or a secondary click asks for the item's menu. A grid may
+// rebind a card to another item: what belongs to one item (its pop, its picture, the badge
+// animation) starts afresh when videoId changes.
 Pressable {
     id: card
 
@@ -41,6 +43,9 @@ Pressable {
 
     interactive: true
     pressScale: 0.97
+    // A grid parks the cards it has no item for with no height, to rebind them later.
+    readonly property bool parked: height <= 0
+    visible: !parked
     width: tileWidth
     implicitWidth: tileWidth
     implicitHeight: block.height + captionGap + caption.height
@@ -57,10 +62,14 @@ Pressable {
 
     // A card is drawn in the frame after it is made: it asks once, as it appears, whether
     // it greets a just-added item.
-    Component.onCompleted: {
+    function greet() {
+        pop.stop()
+        popValue = 0
         if (Services.pops.claim(card.videoId))
             pop.start()
     }
+    Component.onCompleted: greet()
+    onVideoIdChanged: greet()
     NumberAnimation {
         id: pop
         target: card
@@ -92,7 +101,7 @@ Pressable {
             // The detail page's poster flies from here.
             HeroTag {
                 target: block
-                tag: "thumb-" + card.videoId
+                tag: card.parked ? "" : "thumb-" + card.videoId
             }
             Thumbnail {
                 anchors.fill: parent
@@ -104,6 +113,7 @@ Pressable {
                 category: card.category
                 source: card.source
                 displayWidth: card.tileWidth
+                itemKey: card.videoId
             }
 
             // Source, top left.
@@ -131,6 +141,7 @@ Pressable {
                 y: card.badgeInset
                 size: card.badgeSize
                 kind: CardRules.topBadge(card.selected, card.selecting, card.isFavorite)
+                itemKey: card.videoId
             }
 
             DurationBadge {

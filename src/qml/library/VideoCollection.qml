@@ -8,7 +8,10 @@ import Mivora
 // Grid: only the cards near the viewport exist (MasonryModel). A card delegate gets the
 // item's roles plus x, y, width, height (its box, taken with `required x` and so on),
 // tileWidth and sourceRow (its place in the collection; `index` is its place among the
-// cards that exist). List: a row delegate gets the item's roles and index and takes
+// cards that exist). Cards are rebound to other items as the grid scrolls or its list
+// changes (videoId changes), and parked with a height of 0 and a sourceRow of -1 while
+// there is no item for them: a card delegate hides itself then (VideoCard does).
+// List: a row delegate gets the item's roles and index and takes
 // `width: ListView.view.width`. Both kinds have a `videoId` property and announce
 // `activated()` and `menuRequested(point windowPos)`.
 Item {

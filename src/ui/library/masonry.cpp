@@ -82,6 +82,27 @@ double MasonryLayout::contentHeight() const
     return *std::max_element(_columnNext.begin(), _columnNext.end()) - rowSpacing;
 }
 
+double MasonryLayout::frontier() const
+{
+    if (_columnNext.empty())
+        return 0;
+    return *std::min_element(_columnNext.begin(), _columnNext.end());
+}
+
+double MasonryLayout::estimatedHeight(int total) const
+{
+    const int placed = count();
+    if (placed >= total)
+        return contentHeight();
+    double filled = 0;
+    for (double next : _columnNext)
+        filled += next;
+    // Every placed card adds its height and one spacing to a column's end.
+    const double perCard = placed > 0 ? filled / placed : cardHeight(16.0 / 9.0) + rowSpacing;
+    const double spread = (filled + (total - placed) * perCard) / _columns - rowSpacing;
+    return std::max(contentHeight(), spread);
+}
+
 void MasonryLayout::rowsIn(double top, double bottom, std::vector<int> &out) const
 {
     out.clear();

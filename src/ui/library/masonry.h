@@ -43,6 +43,12 @@ public:
     void clear();
 
     int count() const { return int(_boxes.size()); }
+    // Where the next card would start: no card placed after this point can begin above it,
+    // so rows laid out so far are all the rows that overlap anything above it.
+    double frontier() const;
+    // The height the grid would have with `total` items: exact once all are laid out,
+    // otherwise the rest taken at the average height of the cards laid out so far.
+    double estimatedHeight(int total) const;
     const Box &box(int row) const { return _boxes[size_t(row)]; }
     double x(int row) const { return columnX(box(row).column); }
     double contentHeight() const;

@@ -59,12 +59,14 @@ void MasonryModel::setSourceModel(QAbstractItemModel *source)
     _source = source;
     connectSource();
     readRoles();
-    reloadAspects();
+    _aspects.clear();
     _layout.layout(_aspects);
+    layoutTo(neededBottom());
     _window = windowRows();
+    _live = _window.size();
     endResetModel();
     Q_EMIT sourceModelChanged();
-    Q_EMIT contentHeightChanged();
+    updateHeight();
 }
 
 void MasonryModel::connectSource()
@@ -83,7 +85,7 @@ void MasonryModel::connectSource()
         connect(s, &QAbstractItemModel::rowsMoved, this, &MasonryModel::sourceRowsMoved),
         connect(s, &QAbstractItemModel::layoutChanged, this,
                 [this] {
-                    reloadAspects();
+                    _aspects.clear();
                     relayout();
                 }),
         connect(s, &QAbstractItemModel::dataChanged, this, &MasonryModel::sourceDataChanged),
@@ -97,9 +99,10 @@ void MasonryModel::connectSource()
                     _aspects.clear();
                     _layout.layout(_aspects);
                     _window.clear();
+                    _live = 0;
                     endResetModel();
                     Q_EMIT sourceModelChanged();
-                    Q_EMIT contentHeightChanged();
+                    updateHeight();
                 }),
     };
 }
@@ -151,21 +154,51 @@ QString MasonryModel::idAt(int row) const
     return _source->data(_source->index(row, 0), _idRole).toString();
 }
 
-void MasonryModel::reloadAspects()
+double MasonryModel::neededBottom() const
+{
+    return _viewportTop + 2 * _viewportHeight;
+}
+
+void MasonryModel::layoutTo(double bottom)
 {
     const int n = _source ? _source->rowCount() : 0;
-    _aspects.resize(size_t(n));
-    for (int r = 0; r < n; ++r)
-        _aspects[size_t(r)] = aspectAt(r);
+    if (_layout.count() >= n || _layout.frontier() >= bottom)
+        return;
+    // A viewport more than asked for: scrolling then extends the layout now and then rather
+    // than on every frame.
+    const double target = bottom + std::max(qreal(400), _viewportHeight);
+    std::vector<double> batch;
+    while (_layout.count() < n && _layout.frontier() < target) {
+        const int from = _layout.count();
+        const int upto = std::min(n, from + 8 * _layout.columns());
+        batch.clear();
+        for (int r = from; r < upto; ++r)
+            batch.push_back(aspectAt(r));
+        _aspects.insert(_aspects.end(), batch.begin(), batch.end());
+        _layout.append(batch);
+    }
+}
+
+void MasonryModel::updateHeight()
+{
+    const double height = _layout.estimatedHeight(_source ? _source->rowCount() : 0);
+    if (height == _contentHeight)
+        return;
+    _contentHeight = height;
+    Q_EMIT contentHeightChanged();
+}
+
+void MasonryModel::refresh()
+{
+    layoutTo(neededBottom());
+    updateWindow();
+    updateHeight();
 }
 
 void MasonryModel::relayout()
 {
-    const double height = contentHeight();
     _layout.layout(_aspects);
-    updateWindow();
-    if (height != contentHeight())
-        Q_EMIT contentHeightChanged();
+    refresh();
 }
 
 void MasonryModel::sourceReset()
@@ -173,48 +206,48 @@ void MasonryModel::sourceReset()
     _sourceResetting = false;
     const QHash<int, QByteArray> before = _roleNames;
     readRoles();
+    _aspects.clear();
     if (_roleNames != before) {
         // Other roles: the delegates must be made again.
         beginResetModel();
-        reloadAspects();
         _layout.layout(_aspects);
+        layoutTo(neededBottom());
         _window = windowRows();
+        _live = _window.size();
         endResetModel();
+        updateHeight();
     } else {
-        reloadAspects();
-        _layout.layout(_aspects);
-        updateWindow();
+        relayout();
     }
-    Q_EMIT contentHeightChanged();
 }
 
 void MasonryModel::sourceRowsInserted(const QModelIndex &parent, int first, int last)
 {
     if (parent.isValid())
         return;
-    const bool appended = first == int(_aspects.size()) && _layout.count() == first;
+    // Rows below the laid-out ones are placed when the viewport gets near them.
+    if (first >= int(_aspects.size())) {
+        refresh();
+        return;
+    }
     std::vector<double> added;
     added.reserve(size_t(last - first + 1));
     for (int r = first; r <= last; ++r)
         added.push_back(aspectAt(r));
     _aspects.insert(_aspects.begin() + first, added.begin(), added.end());
-    if (!appended) {
-        relayout();
-        return;
-    }
-    // Rows after the last one leave every earlier card where it is.
-    const double height = contentHeight();
-    _layout.append(added);
-    updateWindow();
-    if (height != contentHeight())
-        Q_EMIT contentHeightChanged();
+    relayout();
 }
 
 void MasonryModel::sourceRowsRemoved(const QModelIndex &parent, int first, int last)
 {
     if (parent.isValid())
         return;
-    _aspects.erase(_aspects.begin() + first, _aspects.begin() + last + 1);
+    const int known = int(_aspects.size());
+    if (first >= known) {
+        refresh();
+        return;
+    }
+    _aspects.erase(_aspects.begin() + first, _aspects.begin() + std::min(last + 1, known));
     relayout();
 }
 
@@ -223,11 +256,19 @@ void MasonryModel::sourceRowsMoved(const QModelIndex &parent, int first, int las
 {
     if (parent.isValid() || destination.isValid())
         return;
-    const auto begin = _aspects.begin();
-    if (row > last)
-        std::rotate(begin + first, begin + last + 1, begin + row);
-    else
-        std::rotate(begin + row, begin + first, begin + last + 1);
+    const int known = int(_aspects.size());
+    const int low = std::min(first, row);
+    const int high = std::max(last + 1, row);
+    if (high <= known) {
+        const auto begin = _aspects.begin();
+        if (row > last)
+            std::rotate(begin + first, begin + last + 1, begin + row);
+        else
+            std::rotate(begin + row, begin + first, begin + last + 1);
+    } else if (low < known) {
+        // Rows from beyond the layout came in: lay out again from there.
+        _aspects.resize(size_t(low));
+    }
     relayout();
 }
 
@@ -251,10 +292,11 @@ void MasonryModel::sourceDataChanged(const QModelIndex &topLeft, const QModelInd
             relayout();
     }
     // Forward the change to the exposed rows it touches; the window is in source order.
-    auto lo = std::partition_point(_window.begin(), _window.end(),
+    const auto liveEnd = _window.begin() + qsizetype(_live);
+    auto lo = std::partition_point(_window.begin(), liveEnd,
                                    [&](const Entry &e) { return e.sourceRow < first; });
-    auto hi = std::partition_point(lo, _window.end(),
-                                   [&](const Entry &e) { return e.sourceRow <= last; });
+    auto hi =
+        std::partition_point(lo, liveEnd, [&](const Entry &e) { return e.sourceRow <= last; });
     if (lo == hi)
         return;
     if (roles.isEmpty() || roles.contains(_idRole)) {
@@ -283,7 +325,7 @@ void MasonryModel::setViewportTop(qreal top)
     if (top == _viewportTop)
         return;
     _viewportTop = top;
-    updateWindow();
+    refresh();
     Q_EMIT viewportChanged();
 }
 
@@ -292,7 +334,7 @@ void MasonryModel::setViewportHeight(qreal height)
     if (height == _viewportHeight)
         return;
     _viewportHeight = height;
-    updateWindow();
+    refresh();
     Q_EMIT viewportChanged();
 }
 
@@ -313,21 +355,25 @@ std::vector<MasonryModel::Entry> MasonryModel::windowRows()
 void MasonryModel::updateWindow()
 {
     const std::vector<Entry> next = windowRows();
+    const size_t live = _live;
 
     // Rows that stay: known by id, in an order that both lists share.
     QHash<QString, int> nextIndex;
     nextIndex.reserve(qsizetype(next.size()));
     for (size_t j = 0; j < next.size(); ++j)
         nextIndex.insert(next[j].id, int(j));
-    std::vector<int> target(_window.size(), -1);
     std::vector<char> kept(next.size(), 0);
     std::vector<char> changed(next.size(), 0);
+    // Every other row is spare: one that leaves now, or one parked earlier.
+    std::vector<char> spare(_window.size(), 1);
     int lastKept = -1;
-    for (size_t i = 0; i < _window.size(); ++i) {
+    for (size_t i = 0; i < live; ++i) {
         const int j = nextIndex.value(_window[i].id, -1);
-        if (j <= lastKept)
+        if (j <= lastKept) {
+            _window[i].sourceRow = -1;
             continue;
-        target[i] = j;
+        }
+        spare[i] = 0;
         kept[size_t(j)] = 1;
         lastKept = j;
         const Entry &a = _window[i];
@@ -335,43 +381,76 @@ void MasonryModel::updateWindow()
         changed[size_t(j)] =
             a.sourceRow != b.sourceRow || a.x != b.x || a.y != b.y || a.height != b.height;
         // The source has already changed: the rows that stay must read from their new
-        // places while the others are being removed.
+        // places while the others are being moved.
         _window[i] = b;
     }
-    for (size_t i = 0; i < _window.size(); ++i) {
-        if (target[i] < 0)
-            _window[i].sourceRow = -1;
-    }
+    size_t spares = size_t(std::count(spare.begin(), spare.end(), 1));
 
-    // Leaving rows, in runs from the back so the indices ahead stay valid.
-    for (int end = int(_window.size()); end > 0;) {
-        if (target[size_t(end - 1)] >= 0) {
-            --end;
-            continue;
-        }
-        int first = end - 1;
-        while (first > 0 && target[size_t(first - 1)] < 0)
-            --first;
-        beginRemoveRows({}, first, end - 1);
-        _window.erase(_window.begin() + first, _window.begin() + end);
-        endRemoveRows();
-        end = first;
-    }
-
-    // Entering rows, in runs, at their places among the staying ones.
-    for (size_t j = 0; j < next.size();) {
+    // Entering rows take spare ones (a delegate rebound costs far less than a new one).
+    // Every row before j is in its place; from j on the window holds the staying rows in
+    // order, with the spare ones among and after them.
+    const auto moveRow = [this, &spare](size_t from, size_t to) {
+        beginMoveRows({}, int(from), int(from), {}, int(to));
+        std::rotate(_window.begin() + qsizetype(to), _window.begin() + qsizetype(from),
+                    _window.begin() + qsizetype(from) + 1);
+        std::rotate(spare.begin() + qsizetype(to), spare.begin() + qsizetype(from),
+                    spare.begin() + qsizetype(from) + 1);
+        endMoveRows();
+    };
+    for (size_t j = 0; j < next.size(); ++j) {
         if (kept[j]) {
-            ++j;
+            if (spare[j]) {
+                size_t k = j + 1;
+                while (spare[k])
+                    ++k;
+                moveRow(k, j);
+            }
             continue;
         }
-        size_t end = j;
-        while (end < next.size() && !kept[end])
-            ++end;
-        beginInsertRows({}, int(j), int(end) - 1);
-        _window.insert(_window.begin() + qsizetype(j), next.begin() + qsizetype(j),
-                       next.begin() + qsizetype(end));
-        endInsertRows();
-        j = end;
+        if (spares == 0) {
+            size_t end = j;
+            while (end < next.size() && !kept[end])
+                ++end;
+            beginInsertRows({}, int(j), int(end) - 1);
+            _window.insert(_window.begin() + qsizetype(j), next.begin() + qsizetype(j),
+                           next.begin() + qsizetype(end));
+            spare.insert(spare.begin() + qsizetype(j), end - j, 0);
+            endInsertRows();
+            j = end - 1;
+            continue;
+        }
+        size_t k = j;
+        while (!spare[k])
+            ++k;
+        if (k != j)
+            moveRow(k, j);
+        spare[j] = 0;
+        --spares;
+        _window[j] = next[j];
+        Q_EMIT dataChanged(index(int(j)), index(int(j)));
+    }
+    _live = next.size();
+
+    // The spare rows are now the last ones. Those that just left are parked: kept, without a
+    // box, for the rows the next change brings (a new search after the field was cleared).
+    const size_t keep = std::max(next.size(), minimumSpares);
+    if (_window.size() > _live + keep) {
+        beginRemoveRows({}, int(_live + keep), int(_window.size()) - 1);
+        _window.resize(_live + keep);
+        endRemoveRows();
+    }
+    for (size_t i = _live; i < _window.size();) {
+        if (_window[i].height == 0) {
+            ++i;
+            continue;
+        }
+        size_t end = i;
+        for (; end < _window.size() && _window[end].height != 0; ++end) {
+            _window[end].sourceRow = -1;
+            _window[end].height = 0;
+        }
+        Q_EMIT dataChanged(index(int(i)), index(int(end) - 1), {heightRole(), sourceRowRole()});
+        i = end;
     }
 
     // Staying rows whose box or source row moved.

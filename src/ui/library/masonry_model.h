@@ -10,12 +10,17 @@
 
 class VideoListModel;
 
-// The cards of a masonry grid that are on screen or near it. It lays out every row of the
-// source model (a VideoListModel) but exposes only the rows whose boxes lie within a
-// viewport's height above and below the viewport, with the source's roles and the box.
-// Scrolling inserts and removes only the rows that enter or leave; a row is known by its
-// videoId, so its delegate lives for as long as it stays near the viewport, and the grid
-// costs the same to scroll at 100 items as at 100,000.
+// The cards of a masonry grid that are on screen or near it. It exposes only the rows of the
+// source model (a VideoListModel) whose boxes lie within a viewport's height above and below
+// the viewport, with the source's roles and the box. The layout goes only as far down as the
+// viewport needs and grows as it scrolls (the height below is estimated until then), so a new
+// list of 100,000 rows costs what its first screens cost.
+//
+// Scrolling keeps the rows that stay near the viewport (a row is known by its videoId); a row
+// that leaves is handed to one that enters, moved to its place and told that all its roles
+// changed, so a delegate is rebound rather than destroyed and made again. When fewer rows are
+// near the viewport, the rest stay as parked rows after the shown ones, with a height of 0 and
+// a sourceRow of -1 (a card hides itself then), for the next rows to come.
 //
 // Delegates place themselves from the roles x, y, width and height (e.g. `required x`);
 // tileWidth is the card's width, sourceRow its row in the source model.
@@ -48,7 +53,7 @@ public:
     void setViewportTop(qreal top);
     qreal viewportHeight() const { return _viewportHeight; }
     void setViewportHeight(qreal height);
-    qreal contentHeight() const { return _layout.contentHeight(); }
+    qreal contentHeight() const { return _contentHeight; }
     int columns() const { return _layout.columns(); }
     qreal tileWidth() const { return _layout.tileWidth(); }
     static qreal captionHeight() { return MasonryLayout::captionHeight; }
@@ -58,6 +63,8 @@ public:
     Q_INVOKABLE static int gridColumns(qreal usableWidth);
 
     int rowCount(const QModelIndex &parent = {}) const override;
+    // The rows near the viewport, the first ones; the parked ones follow.
+    int shownCount() const { return int(_live); }
     QVariant data(const QModelIndex &index, int role) const override;
     QHash<int, QByteArray> roleNames() const override;
 
@@ -91,10 +98,17 @@ private:
     void readRoles();
     double aspectAt(int row) const;
     QString idAt(int row) const;
-    // Lays out all rows again and brings the window up to date.
+    // Places the laid-out rows again, as far as the viewport needs, and brings the window
+    // and the height up to date.
     void relayout();
-    // Reads the aspect ratios of every source row.
-    void reloadAspects();
+    // Lays out further rows until every row that can reach above `bottom` is placed.
+    void layoutTo(double bottom);
+    // How far down the window needs the layout.
+    double neededBottom() const;
+    // Extends the layout for the viewport, brings the window up to date and announces a new
+    // height.
+    void refresh();
+    void updateHeight();
     // The rows near the viewport, from the layout.
     std::vector<Entry> windowRows();
     // Moves the exposed rows to windowRows() by inserts, removes and changes.
@@ -118,11 +132,17 @@ private:
     QHash<int, QByteArray> _roleNames;
 
     MasonryLayout _layout;
+    // The aspect ratios of the rows laid out so far (a prefix of the source).
     std::vector<double> _aspects;
+    double _contentHeight = 0;
     qreal _viewportTop = 0;
     qreal _viewportHeight = 0;
 
-    // The exposed rows, in source order.
+    // The exposed rows: the first _live in source order, then parked ones (no box, no
+    // source row) waiting to be rebound.
     std::vector<Entry> _window;
+    size_t _live = 0;
+    // Parked rows kept even when none are shown: about a wide window's worth.
+    static constexpr size_t minimumSpares = 48;
     std::vector<int> _scratch;
 };

@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 
 namespace {
@@ -168,10 +169,11 @@ Row read(const MasonryModel &m, int r)
             m.data(i, role(m, "sourceRow")).toInt()};
 }
 
+// The shown rows; the parked ones after them carry no item.
 std::vector<Row> readAll(const MasonryModel &m)
 {
     std::vector<Row> out;
-    for (int r = 0; r < m.rowCount(); ++r)
+    for (int r = 0; r < m.shownCount(); ++r)
         out.push_back(read(m, r));
     return out;
 }
@@ -182,7 +184,8 @@ class Mirror {
 public:
     explicit Mirror(MasonryModel &m) : _m(m)
     {
-        _rows = readAll(m);
+        for (int r = 0; r < m.rowCount(); ++r)
+            _rows.push_back(read(m, r));
         QObject::connect(&m, &QAbstractItemModel::rowsInserted, &m,
                          [this](const QModelIndex &, int first, int last) {
                              for (int r = first; r <= last; ++r) {
@@ -196,21 +199,56 @@ public:
                                  removed.insert(_rows[size_t(r)].id);
                              _rows.erase(_rows.begin() + first, _rows.begin() + last + 1);
                          });
+        QObject::connect(
+            &m, &QAbstractItemModel::rowsMoved, &m,
+            [this](const QModelIndex &, int first, int last, const QModelIndex &, int row) {
+                ++moves;
+                const auto b = _rows.begin();
+                if (row > last)
+                    std::rotate(b + first, b + last + 1, b + row);
+                else
+                    std::rotate(b + row, b + first, b + last + 1);
+            });
+        // A row told that it shows another item is a delegate handed on.
         QObject::connect(&m, &QAbstractItemModel::dataChanged, &m,
                          [this](const QModelIndex &from, const QModelIndex &to) {
-                             for (int r = from.row(); r <= to.row(); ++r)
-                                 _rows[size_t(r)] = read(_m, r);
+                             for (int r = from.row(); r <= to.row(); ++r) {
+                                 const Row now = read(_m, r);
+                                 if (now.sourceRow >= 0 && now.id != _rows[size_t(r)].id) {
+                                     ++rebound;
+                                     removed.insert(_rows[size_t(r)].id);
+                                     inserted.insert(now.id);
+                                 }
+                                 _rows[size_t(r)] = now;
+                             }
                          });
+        QObject::connect(
+            &m, &QAbstractItemModel::rowsInserted, &m,
+            [this](const QModelIndex &, int first, int last) { made += last - first + 1; });
+        QObject::connect(
+            &m, &QAbstractItemModel::rowsRemoved, &m,
+            [this](const QModelIndex &, int first, int last) { dropped += last - first + 1; });
         QObject::connect(&m, &QAbstractItemModel::modelReset, &m, [this] {
             ++resets;
-            _rows = readAll(_m);
+            _rows.clear();
+            for (int r = 0; r < _m.rowCount(); ++r)
+                _rows.push_back(read(_m, r));
         });
     }
-    const std::vector<Row> &rows() const { return _rows; }
+    // The rows that show an item; parked ones have no source row.
+    std::vector<Row> rows() const
+    {
+        std::vector<Row> out;
+        for (const Row &r : _rows) {
+            if (r.sourceRow >= 0)
+                out.push_back(r);
+        }
+        return out;
+    }
     std::set<QString> ids() const
     {
         std::set<QString> out;
-        for (const Row &r : _rows)
+        for (const Row &r : rows())
             out.insert(r.id);
         return out;
     }
@@ -218,9 +256,13 @@ public:
     {
         inserted.clear();
         removed.clear();
+        made = dropped = rebound = moves = 0;
     }
+    // Ids that came and went, by inserts and removes or by rebinding a row.
     std::set<QString> inserted, removed;
     int resets = 0;
+    // Rows inserted (delegates made), removed (destroyed), rebound and moved.
+    int made = 0, dropped = 0, rebound = 0, moves = 0;
 
 private:
     MasonryModel &_m;
@@ -273,8 +315,8 @@ TEST_F(MasonryModelTest, ExposesOnlyTheRowsNearTheViewport)
     EXPECT_DOUBLE_EQ(model.tileWidth(), (968 - 36) / 4.0);
     EXPECT_GT(model.contentHeight(), 20000);
     expectConsistent();
-    EXPECT_GT(model.rowCount(), 8);
-    EXPECT_LT(model.rowCount(), 60);
+    EXPECT_GT(model.shownCount(), 8);
+    EXPECT_LT(model.shownCount(), 60);
     // Deep in the grid, and past its end.
     for (double top : {5000.0, 5013.5, model.contentHeight() - 300, model.contentHeight() + 800}) {
         SCOPED_TRACE(top);
@@ -282,7 +324,13 @@ TEST_F(MasonryModelTest, ExposesOnlyTheRowsNearTheViewport)
         expectConsistent();
     }
     model.setViewportTop(model.contentHeight() + 1500);
-    EXPECT_EQ(model.rowCount(), 0);
+    EXPECT_EQ(model.shownCount(), 0);
+    // The cards are parked, not destroyed.
+    EXPECT_GT(model.rowCount(), 8);
+    for (int r = 0; r < model.rowCount(); ++r) {
+        EXPECT_EQ(read(model, r).sourceRow, -1);
+        EXPECT_EQ(read(model, r).height, 0);
+    }
     EXPECT_EQ(mirror.resets, 0);
 }
 
@@ -297,9 +345,14 @@ TEST_F(MasonryModelTest, ScrollingKeepsTheRowsThatStayInView)
     for (double top : tops) {
         SCOPED_TRACE(top);
         const std::set<QString> before = mirror.ids();
+        const int rowsBefore = model.rowCount();
         mirror.forget();
         model.setViewportTop(top);
         const std::set<QString> after = mirror.ids();
+        // Delegates are made only when no spare one is left, and spare ones are kept.
+        EXPECT_EQ(mirror.made, std::max(0, int(after.size()) - rowsBefore));
+        EXPECT_EQ(std::min(mirror.made, mirror.dropped), 0);
+        EXPECT_GE(model.rowCount(), std::min(rowsBefore, 48));
         for (const QString &id : mirror.removed)
             EXPECT_FALSE(after.count(id)) << id.toStdString() << " left although it stays";
         for (const QString &id : mirror.inserted)
@@ -373,12 +426,60 @@ TEST_F(MasonryModelTest, ASourceResetFollowsTheNewRows)
 {
     QSignalSpy content(&model, &MasonryModel::contentHeightChanged);
     source.clear();
-    EXPECT_EQ(model.rowCount(), 0);
+    EXPECT_EQ(model.shownCount(), 0);
     EXPECT_DOUBLE_EQ(model.contentHeight(), 0);
     EXPECT_GE(content.count(), 1);
     fill(source, 50, 9);
     expectConsistent();
     EXPECT_EQ(mirror.resets, 0); // the window follows by removes and inserts
+}
+
+TEST(MasonryModelLazy, LaysOutOnlyAsFarAsTheViewportAndEstimatesTheRest)
+{
+    Source source;
+    fill(source, 20000, 5);
+    MasonryModel model;
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
+    model.setAvailableWidth(1000);
+    model.setViewportHeight(700);
+    model.setSourceModel(&source);
+
+    std::vector<double> aspects;
+    for (int r = 0; r < source.rowCount(); ++r)
+        aspects.push_back(source.aspectAt(r));
+    MasonryLayout full;
+    full.setAvailableWidth(1000);
+    full.layout(aspects);
+
+    EXPECT_LT(model.layout().count(), 200);
+    // An estimate from the first screens' cards.
+    EXPECT_NEAR(model.contentHeight(), full.contentHeight(), 0.05 * full.contentHeight());
+    // Every box laid out is where the full layout puts it.
+    for (int r = 0; r < model.layout().count(); ++r) {
+        ASSERT_DOUBLE_EQ(model.layout().box(r).y, full.box(r).y) << r;
+        ASSERT_EQ(model.layout().box(r).column, full.box(r).column) << r;
+    }
+
+    // Scrolling down extends the layout; at the end the height is exact.
+    QSignalSpy height(&model, &MasonryModel::contentHeightChanged);
+    model.setViewportTop(40000);
+    EXPECT_GT(model.layout().count(), 200);
+    EXPECT_LT(model.layout().count(), 20000);
+    EXPECT_DOUBLE_EQ(model.layout().box(model.layout().count() - 1).y,
+                     full.box(model.layout().count() - 1).y);
+    for (int i = 0; i < 5 && model.layout().count() < 20000; ++i)
+        model.setViewportTop(model.contentHeight() - 700);
+    EXPECT_EQ(model.layout().count(), 20000);
+    EXPECT_DOUBLE_EQ(model.contentHeight(), full.contentHeight());
+    EXPECT_GE(height.count(), 1);
+    const std::vector<Row> window = readAll(model);
+    ASSERT_FALSE(window.empty());
+    EXPECT_EQ(window.back().sourceRow, 19999);
+
+    // A new order starts from the top again: only its first screens are laid out.
+    model.setViewportTop(0);
+    source.sort(0);
+    EXPECT_LT(model.layout().count(), 200);
 }
 
 TEST_F(MasonryModelTest, ALostSourceEmptiesTheGrid)
@@ -414,7 +515,7 @@ TEST(MasonryModelOverItems, FollowsTheItemListWithoutResets)
     model.setSourceModel(&list);
     model.setAvailableWidth(656);
     model.setViewportHeight(800);
-    ASSERT_EQ(model.rowCount(), 6);
+    ASSERT_EQ(model.shownCount(), 6);
     QSignalSpy reset(&model, &QAbstractItemModel::modelReset);
     QSignalSpy inserted(&model, &QAbstractItemModel::rowsInserted);
 
@@ -423,7 +524,7 @@ TEST(MasonryModelOverItems, FollowsTheItemListWithoutResets)
     ASSERT_TRUE(added.video);
     list.setItems(items());
     EXPECT_EQ(inserted.count(), 1);
-    EXPECT_EQ(model.rowCount(), 7);
+    EXPECT_EQ(model.shownCount(), 7);
     EXPECT_EQ(model.data(model.index(0), VideoListModel::IdRole).toString(), added.video->id);
 
     // The item turns out to be portrait: its card grows.
@@ -443,12 +544,48 @@ TEST(MasonryModelOverItems, FollowsTheItemListWithoutResets)
     QSignalSpy moved(&model, &QAbstractItemModel::dataChanged);
     list.resetItems(reversed);
     EXPECT_EQ(reset.count(), 0);
-    ASSERT_EQ(model.rowCount(), 7);
+    ASSERT_EQ(model.shownCount(), 7);
     for (int r = 0; r < 7; ++r)
         EXPECT_EQ(model.data(model.index(r), VideoListModel::IdRole).toString(), reversed[r]->id);
-    // Kept in order where possible: at most the rows out of order leave and come back.
-    EXPECT_LT(inserted.count() + removed.count(), 2 * 7);
+    // Kept in order where possible; the others are moved and rebound, none made again.
+    EXPECT_EQ(inserted.count() + removed.count(), 0);
     EXPECT_GT(moved.count(), 0);
+
+    // A list of other items (a new search): the cards on screen are rebound to them.
+    QList<Video *> others;
+    for (int i = 0; i < 9; ++i)
+        others.append(library.add(QUrl(QStringLiteral("https://vimeo.com/9000%1").arg(i))).video);
+    list.resetItems(others.mid(0, 7));
+    QSignalSpy movedRows(&model, &QAbstractItemModel::rowsMoved);
+    inserted.clear();
+    removed.clear();
+    moved.clear();
+    list.resetItems(others.mid(2, 7));
+    EXPECT_EQ(reset.count(), 0);
+    EXPECT_EQ(inserted.count() + removed.count(), 0);
+    ASSERT_EQ(model.shownCount(), 7);
+    const int titleRole = model.roleNames().key("videoId");
+    for (int r = 0; r < 7; ++r)
+        EXPECT_EQ(model.data(model.index(r), titleRole).toString(), others[r + 2]->id);
+    // Five stay (and move up), two are rebound.
+    EXPECT_GE(moved.count(), 2);
+    // Fewer items: the spare cards are parked for later, without a box or an item.
+    list.resetItems(others.mid(0, 3));
+    EXPECT_EQ(inserted.count(), 0);
+    EXPECT_EQ(model.shownCount(), 3);
+    ASSERT_EQ(model.rowCount(), 7);
+    for (int r = 3; r < 7; ++r) {
+        EXPECT_EQ(model.data(model.index(r), heightRole).toDouble(), 0);
+        EXPECT_FALSE(model.data(model.index(r), VideoListModel::IdRole).isValid());
+    }
+    // An empty list (a cleared search field) keeps them too; the next list takes them.
+    list.resetItems({});
+    EXPECT_EQ(model.shownCount(), 0);
+    EXPECT_EQ(model.rowCount(), 7);
+    list.resetItems(others);
+    EXPECT_EQ(inserted.count(), 1); // nine items, seven cards
+    EXPECT_EQ(removed.count(), 0);
+    EXPECT_EQ(model.shownCount(), 9);
 }
 
 } // namespace

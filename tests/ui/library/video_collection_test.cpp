@@ -42,6 +42,7 @@ Window {
                 required property real tileWidth
                 required property int sourceRow
                 objectName: "card:" + videoId
+                visible: height > 0
                 signal activated()
                 signal menuRequested(point windowPos)
             }
@@ -130,6 +131,20 @@ protected:
         }
         return out;
     }
+    // The cards that show an item (parked ones are hidden), by id.
+    QHash<QString, QQuickItem *> visibleCards() const
+    {
+        const QString prefix = QStringLiteral("card:");
+        QHash<QString, QQuickItem *> out;
+        QList<QQuickItem *> todo{window->contentItem()};
+        while (!todo.isEmpty()) {
+            QQuickItem *i = todo.takeLast();
+            if (i->objectName().startsWith(prefix) && i->isVisible())
+                out.insert(i->objectName().mid(prefix.size()), i);
+            todo.append(i->childItems());
+        }
+        return out;
+    }
     QQuickItem *header() const { return delegates(QStringLiteral("header")).value(QString()); }
 
     std::unique_ptr<AppServices> services;
@@ -153,9 +168,9 @@ TEST_F(VideoCollectionTest, GridMakesCardsOnlyNearTheViewportAndScrollsWithTheHe
     EXPECT_DOUBLE_EQ(flick->property("contentHeight").toDouble(), 120 + m->contentHeight() + 100);
 
     auto expectCardsMatchTheModel = [&] {
-        const auto cards = delegates(QStringLiteral("card:"));
-        ASSERT_EQ(cards.size(), m->rowCount());
-        for (int r = 0; r < m->rowCount(); ++r) {
+        const auto cards = visibleCards();
+        ASSERT_EQ(cards.size(), m->shownCount());
+        for (int r = 0; r < m->shownCount(); ++r) {
             const QModelIndex i = m->index(r);
             QQuickItem *card = cards.value(m->data(i, VideoListModel::IdRole).toString());
             ASSERT_TRUE(card);
@@ -166,17 +181,17 @@ TEST_F(VideoCollectionTest, GridMakesCardsOnlyNearTheViewportAndScrollsWithTheHe
         }
     };
     expectCardsMatchTheModel();
-    EXPECT_GT(m->rowCount(), 0);
-    EXPECT_LT(m->rowCount(), 100);
+    EXPECT_GT(m->shownCount(), 0);
+    EXPECT_LT(m->shownCount(), 100);
     ASSERT_TRUE(header());
     EXPECT_DOUBLE_EQ(header()->width(), 1000);
 
     // Scrolling a little keeps the cards that stay; the header goes up with the grid.
-    const auto before = delegates(QStringLiteral("card:"));
+    const auto before = visibleCards();
     flick->setProperty("contentY", 400);
     EXPECT_DOUBLE_EQ(m->viewportTop(), 400 - 120);
     EXPECT_DOUBLE_EQ(header()->mapToItem(collection, QPointF(0, 0)).y(), -400);
-    const auto after = delegates(QStringLiteral("card:"));
+    const auto after = visibleCards();
     int kept = 0;
     for (auto it = after.cbegin(); it != after.cend(); ++it) {
         if (before.contains(it.key())) {
