@@ -68,8 +68,8 @@ public:
     {
     }
 
-    // Copies are on their way; questions wait for finish().
-    void begin(bool clear, const CategoryTitles &titles)
+    // Copies of `count` items are on their way; questions wait for finish().
+    void begin(bool clear, const CategoryTitles &titles, size_t count)
     {
         _complete = false;
         _titles = titles;
@@ -83,6 +83,10 @@ public:
             _folded.clear();
             _orderDirty = true;
         }
+        // Growing by doubling would hold the old and the new array at once, and leave up to
+        // half of the new one unused.
+        _items.reserve(count);
+        _index.expect(count);
     }
 
     void put(const std::vector<ItemCopy> &items)
@@ -493,7 +497,10 @@ void LibrarySearch::startCopying(bool clear)
     ++_walk;
     setReady(false);
     QMetaObject::invokeMethod(
-        _worker, [w = _worker, clear, titles = categoryTitles()] { w->begin(clear, titles); },
+        _worker,
+        [w = _worker, clear, titles = categoryTitles(), count = _library.videos().size()] {
+            w->begin(clear, titles, count);
+        },
         Qt::QueuedConnection);
     sendOrder();
     copySlice();

@@ -218,6 +218,13 @@ void SearchIndex::prepare(const std::vector<Copy> &items, const Texts &texts)
     sync(Copies{items, texts});
 }
 
+void SearchIndex::expect(size_t entries)
+{
+    _expected = entries;
+    _indexedSince = 0;
+    _poolSince = _pool.size();
+}
+
 void SearchIndex::squeeze()
 {
     _pool.shrink_to_fit();
@@ -363,6 +370,15 @@ void SearchIndex::index(Entry &e, QStringView text)
             _scratch.push_back(id);
         }
     });
+    if (_pool.size() + _scratch.size() > _pool.capacity()) {
+        size_t room = _pool.size() + _pool.size() / 2;
+        if (_indexedSince >= 256 && _indexedSince < _expected) {
+            const size_t each = (_pool.size() - _poolSince) / _indexedSince + 1;
+            room = _pool.size() + each * (_expected - _indexedSince) * 9 / 8;
+        }
+        _pool.reserve(std::max(room, _pool.size() + _scratch.size()));
+    }
+    ++_indexedSince;
     e.first = quint32(_pool.size());
     e.count = quint32(_scratch.size());
     _pool.insert(_pool.end(), _scratch.begin(), _scratch.end());

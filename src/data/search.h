@@ -54,6 +54,9 @@ public:
                                    const Texts &texts);
     // Indexes the copies now, so that the next search only looks things up.
     void prepare(const std::vector<Copy> &items, const Texts &texts);
+    // About `entries` items are coming: the words of the first ones tell how much room the
+    // rest will take, so that the index does not grow by doubling.
+    void expect(size_t entries);
     // Gives back what growing left spare, once a library has been taken in.
     void squeeze();
 
@@ -83,6 +86,9 @@ private:
     std::vector<Entry> _entries;
     std::vector<quint32> _pool; // the token ids of every entry, entry after entry
     size_t _livePool = 0;
+    size_t _expected = 0;     // entries announced by expect()
+    size_t _indexedSince = 0; // entries indexed since then
+    size_t _poolSince = 0;    // the pool's size then
     // Every token once, in id order, each followed by "\n": a query word is looked for in
     // it, and token ids point into it.
     QString _dictionary;
