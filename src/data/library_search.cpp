@@ -416,7 +416,7 @@ private:
     bool _orderDirty = true;
     quint64 _arrangement = 0; // how many times the copies were lined up
     SearchIndex _index;
-    quint64 _versions = 0;      // the last version given to a new search text
+    quint64 _versions = 0;       // the last version given to a new search text
     std::vector<size_t> _folded; // items holding a folded text
     bool _complete = false;
     std::optional<Question> _pending;

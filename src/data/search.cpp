@@ -372,7 +372,7 @@ void SearchIndex::index(Entry &e, QStringView text)
     });
     if (_pool.size() + _scratch.size() > _pool.capacity()) {
         size_t room = _pool.size() + _pool.size() / 2;
-        if (_indexedSince >= 256 && _indexedSince < _expected) {
+        if (_indexedSince >= 256 && _indexedSince < _expected && _pool.size() >= _poolSince) {
             const size_t each = (_pool.size() - _poolSince) / _indexedSince + 1;
             room = _pool.size() + each * (_expected - _indexedSince) * 9 / 8;
         }
@@ -455,6 +455,7 @@ void SearchIndex::compact()
     }
     _pool = std::move(pool);
     _livePool = _pool.size();
+    _expected = 0; // what the announced entries took is not told apart any more
     const QString dictionary = std::exchange(_dictionary, QString());
     const std::vector<quint32> starts = std::exchange(_starts, {});
     _seen.clear();
