@@ -425,7 +425,8 @@ private:
 };
 
 LibrarySearch::LibrarySearch(Library &library, QObject *parent)
-    : QObject(parent), _library(library), _latest(std::make_shared<std::atomic<quint64>>(0))
+    : QObject(parent), _library(library), _latest(std::make_shared<std::atomic<quint64>>(0)),
+      _queued(std::make_shared<std::atomic<int>>(0))
 {
     _thread.setObjectName(QStringLiteral("Mivora search"));
     _worker = new SearchWorker(
@@ -525,6 +526,10 @@ void LibrarySearch::sendOrder()
 
 void LibrarySearch::copySlice()
 {
+    if (_queued->load() >= maxQueued) {
+        _slice.start(1);
+        return;
+    }
     const auto &videos = _library.videos();
     QElapsedTimer clock;
     clock.start();
@@ -535,10 +540,13 @@ void LibrarySearch::copySlice()
             break;
     }
     const bool last = _cursor >= videos.size();
+    ++*_queued;
     QMetaObject::invokeMethod(
         _worker,
-        [w = _worker, batch, last, walk = _walk] {
+        [w = _worker, batch, last, walk = _walk, queued = _queued] {
             w->put(*batch);
+            batch->clear();
+            --*queued;
             if (last)
                 w->finish(walk);
         },
@@ -546,7 +554,7 @@ void LibrarySearch::copySlice()
     if (last)
         _copying = false;
     else
-        _slice.start();
+        _slice.start(0);
 }
 
 void LibrarySearch::copyItems(const QList<Video *> &items)
