@@ -249,7 +249,8 @@ void SearchIndex::run(const Access &items, QStringView text, Found found)
         return;
     }
     if (!std::all_of(q.words.begin(), q.words.end(), isOneRun)) {
-        // A word the runs do not split alike (a broken surrogate) is looked for in the texts.
+        // Query words are split as texts are; one that is not a single run all the same is
+        // looked for in the texts themselves.
         for (size_t i = 0; i < n; ++i) {
             if (hasWords(items.text(i), q.words))
                 found(i);

@@ -71,6 +71,7 @@ private:
         quint32 count = 0;
     };
 
+    // Calls found(i) for the place of each matching item, in order.
     template <typename Access, typename Found>
     void run(const Access &items, QStringView query, Found found);
     template <typename Access> QList<Video *> collect(const Access &items, QStringView query);
