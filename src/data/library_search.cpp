@@ -68,8 +68,8 @@ public:
     {
     }
 
-    // Copies are on their way; questions wait for finish().
-    void begin(bool clear, const CategoryTitles &titles)
+    // Copies of `count` items are on their way; questions wait for finish().
+    void begin(bool clear, const CategoryTitles &titles, size_t count)
     {
         _complete = false;
         _titles = titles;
@@ -80,8 +80,13 @@ public:
             _ordered.clear();
             _orderedSlots.clear();
             _orderedRefs.clear();
+            _folded.clear();
             _orderDirty = true;
         }
+        // Growing by doubling would hold the old and the new array at once, and leave up to
+        // half of the new one unused.
+        _items.reserve(count);
+        _index.expect(count);
     }
 
     void put(const std::vector<ItemCopy> &items)
@@ -119,20 +124,23 @@ public:
             item.title = c.displayTitle.toLower();
             item.duration = c.duration;
             // Unchanged parts keep their text, so the index has nothing to redo.
-            if (item.copy.text.isNull() || item.parts != parts) {
+            if (!item.copy.version || item.parts != parts) {
                 item.copy.tags = parts.tags;
+                item.copy.version = ++_versions;
                 item.parts = std::move(parts);
                 refold.push_back(at);
             }
         }
         foldAll(refold);
+        _folded.insert(_folded.end(), refold.begin(), refold.end());
         // The copies lined up in library order hold the old texts.
         _orderDirty = true;
         // While a walk delivers, the index takes each delivery in: the walk's end then only
         // lines the entries up.
         if (!_complete) {
             arrange();
-            _index.prepare(_ordered);
+            _index.prepare(_ordered, texts());
+            dropFolded();
         }
     }
 
@@ -151,6 +159,8 @@ public:
             if (at != last) {
                 _items[at] = std::move(_items[last]);
                 _slots[_items[at].id] = at;
+                if (!_items[at].folded.isNull())
+                    _folded.push_back(at);
                 const auto moved = _byVideo.find(_items[at].copy.video);
                 if (moved != _byVideo.end() && moved->second == last)
                     moved->second = at;
@@ -174,7 +184,9 @@ public:
     {
         _complete = true;
         arrange();
-        _index.prepare(_ordered);
+        _index.prepare(_ordered, texts());
+        dropFolded();
+        _index.squeeze();
         _done(walk);
         if (_pending) {
             const Question q = *std::exchange(_pending, std::nullopt);
@@ -193,7 +205,8 @@ public:
             return;
         }
         arrange();
-        std::vector<quint32> found = _index.positions(_ordered, text);
+        std::vector<quint32> found = _index.positions(_ordered, text, texts());
+        dropFolded();
         // Typing on often keeps the same matches, and so does a change to an item that stays
         // where it was: the last answer is handed out again, so that the receiver can tell at
         // a glance that nothing changed.
@@ -244,6 +257,7 @@ private:
         QString id;
         SearchIndex::Copy copy;
         SearchParts parts;
+        QString folded; // the search text of the copy's version, until the index has its words
         QString categoryKey;
         // What the orders other than the library's compare.
         qint64 created = 0;
@@ -270,7 +284,7 @@ private:
         constexpr size_t run = 256;
         if (which.size() <= run) {
             for (const size_t at : which)
-                _items[at].copy.text = _items[at].parts.fold();
+                _items[at].folded = _items[at].parts.fold();
             return;
         }
         const size_t runs = (which.size() + run - 1) / run;
@@ -279,11 +293,33 @@ private:
             QThreadPool::globalInstance()->start([this, &which, &finished, r] {
                 const size_t end = std::min(which.size(), (r + 1) * run);
                 for (size_t k = r * run; k < end; ++k)
-                    _items[which[k]].copy.text = _items[which[k]].parts.fold();
+                    _items[which[k]].folded = _items[which[k]].parts.fold();
                 finished.release();
             });
         }
         finished.acquire(int(runs));
+    }
+
+    // The index asks for a text only for a version it has not seen (or for a query its
+    // words cannot answer); one dropped already is folded again.
+    SearchIndex::Texts texts() const
+    {
+        return [this](size_t p) {
+            const Item &item = _items[_orderedSlots[p]];
+            return item.folded.isNull() ? item.parts.fold() : item.folded;
+        };
+    }
+
+    // Once indexed, the words are all a search needs of a text: the texts would be the
+    // largest part of the copy. Items the library's order does not name yet are folded
+    // again when it does.
+    void dropFolded()
+    {
+        for (const size_t at : _folded) {
+            if (at < _items.size())
+                _items[at].folded = QString();
+        }
+        _folded.clear();
     }
 
     // Lines the copies up in the library's order; items the order does not name yet (their
@@ -380,6 +416,8 @@ private:
     bool _orderDirty = true;
     quint64 _arrangement = 0; // how many times the copies were lined up
     SearchIndex _index;
+    quint64 _versions = 0;       // the last version given to a new search text
+    std::vector<size_t> _folded; // items holding a folded text
     bool _complete = false;
     std::optional<Question> _pending;
     std::optional<int> _countsPending;
@@ -387,7 +425,8 @@ private:
 };
 
 LibrarySearch::LibrarySearch(Library &library, QObject *parent)
-    : QObject(parent), _library(library), _latest(std::make_shared<std::atomic<quint64>>(0))
+    : QObject(parent), _library(library), _latest(std::make_shared<std::atomic<quint64>>(0)),
+      _queued(std::make_shared<std::atomic<int>>(0))
 {
     _thread.setObjectName(QStringLiteral("Mivora search"));
     _worker = new SearchWorker(
@@ -459,7 +498,10 @@ void LibrarySearch::startCopying(bool clear)
     ++_walk;
     setReady(false);
     QMetaObject::invokeMethod(
-        _worker, [w = _worker, clear, titles = categoryTitles()] { w->begin(clear, titles); },
+        _worker,
+        [w = _worker, clear, titles = categoryTitles(), count = _library.videos().size()] {
+            w->begin(clear, titles, count);
+        },
         Qt::QueuedConnection);
     sendOrder();
     copySlice();
@@ -484,6 +526,10 @@ void LibrarySearch::sendOrder()
 
 void LibrarySearch::copySlice()
 {
+    if (_queued->load() >= maxQueued) {
+        _slice.start(1);
+        return;
+    }
     const auto &videos = _library.videos();
     QElapsedTimer clock;
     clock.start();
@@ -494,10 +540,13 @@ void LibrarySearch::copySlice()
             break;
     }
     const bool last = _cursor >= videos.size();
+    ++*_queued;
     QMetaObject::invokeMethod(
         _worker,
-        [w = _worker, batch, last, walk = _walk] {
+        [w = _worker, batch, last, walk = _walk, queued = _queued] {
             w->put(*batch);
+            batch->clear();
+            --*queued;
             if (last)
                 w->finish(walk);
         },
@@ -505,7 +554,7 @@ void LibrarySearch::copySlice()
     if (last)
         _copying = false;
     else
-        _slice.start();
+        _slice.start(0);
 }
 
 void LibrarySearch::copyItems(const QList<Video *> &items)

@@ -48,6 +48,8 @@ public:
 
     // How long one slice of copying may hold the interface thread.
     static constexpr int sliceMs = 6;
+    // How many copied slices may wait for the worker.
+    static constexpr int maxQueued = 3;
 
     using CategoryCounts = std::vector<std::pair<QString, int>>;
 
@@ -72,6 +74,9 @@ private:
     QThread _thread;
     SearchWorker *_worker;
     std::shared_ptr<std::atomic<quint64>> _latest; // the ticket of the newest question
+    // Slices copied but not yet taken in: copying runs ahead of folding, and every copy
+    // waiting in the queue is memory.
+    std::shared_ptr<std::atomic<int>> _queued;
     QTimer _slice;
     size_t _cursor = 0;
     bool _copying = false;

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <bit>
 #include <unordered_map>
 
 namespace {
@@ -123,33 +124,39 @@ bool hasWords(const QString &text, const QStringList &words)
                        [&text](const QString &w) { return text.contains(w); });
 }
 
-// How the index reads the items of one kind of list.
-struct OwnedItems {
-    static Video *video(const std::unique_ptr<Video> &v) { return v.get(); }
-    static const QString &text(const std::unique_ptr<Video> &v) { return v->searchText(); }
-    static bool hasTag(const std::unique_ptr<Video> &v, const QString &tag)
-    {
-        return v->tags.contains(tag) || v->suggestedTags.contains(tag);
-    }
-};
-struct ItemPointers {
-    static Video *video(Video *v) { return v; }
-    static const QString &text(Video *v) { return v->searchText(); }
-    static bool hasTag(Video *v, const QString &tag)
-    {
-        return v->tags.contains(tag) || v->suggestedTags.contains(tag);
-    }
+bool hasTag(const Video *v, const QString &tag)
+{
+    return v->tags.contains(tag) || v->suggestedTags.contains(tag);
+}
+
+// How the index reads the items of one kind of list, by place. An item's own search text is
+// known by its address and held by the entry, so the address cannot come back for another.
+template <typename List> struct OwnItems {
+    const List &items;
+    static Video *pointer(const std::unique_ptr<Video> &v) { return v.get(); }
+    static Video *pointer(Video *v) { return v; }
+    size_t size() const { return size_t(items.size()); }
+    Video *video(size_t i) const { return pointer(items[i]); }
+    QString text(size_t i) const { return video(i)->searchText(); }
+    quint64 stamp(size_t i) const { return quint64(quintptr(video(i)->searchText().constData())); }
+    QString held(size_t i) const { return video(i)->searchText(); }
+    bool hasTag(size_t i, const QString &tag) const { return ::hasTag(video(i), tag); }
 };
 struct Copies {
-    static Video *video(const SearchIndex::Copy &c) { return c.video; }
-    static const QString &text(const SearchIndex::Copy &c) { return c.text; }
-    static bool hasTag(const SearchIndex::Copy &c, const QString &tag)
+    const std::vector<SearchIndex::Copy> &items;
+    const SearchIndex::Texts &texts;
+    size_t size() const { return items.size(); }
+    Video *video(size_t i) const { return items[i].video; }
+    QString text(size_t i) const { return texts(i); }
+    quint64 stamp(size_t i) const { return items[i].version; }
+    QString held(size_t) const { return {}; }
+    bool hasTag(size_t i, const QString &tag) const
     {
-        return c.tags.contains(tag) || c.suggestedTags.contains(tag);
+        return items[i].tags.contains(tag) || items[i].suggestedTags.contains(tag);
     }
 };
 
-// Thirty-two words per query fit the index's bit masks; more go through plain matching.
+// Thirty-two words fit the index's bit masks; longer queries are answered in groups.
 constexpr qsizetype maxIndexedWords = 32;
 
 SearchIndex &sharedIndex()
@@ -158,9 +165,13 @@ SearchIndex &sharedIndex()
     return index;
 }
 
-std::u16string_view view(QStringView s)
+size_t hashOf(QStringView s)
 {
-    return {reinterpret_cast<const char16_t *>(s.utf16()), size_t(s.size())};
+    // FNV-1a: tokens are short, and this is the inner loop of indexing.
+    size_t h = 14695981039346656037ull;
+    for (const QChar c : s)
+        h = (h ^ c.unicode()) * 1099511628211ull;
+    return h;
 }
 
 } // namespace
@@ -178,102 +189,135 @@ QList<Video *> searchLocal(const QList<Video *> &items, QStringView query)
 QList<Video *> SearchIndex::search(const std::vector<std::unique_ptr<Video>> &items,
                                    QStringView query)
 {
-    return collect(items, query, OwnedItems());
+    return collect(OwnItems<std::vector<std::unique_ptr<Video>>>{items}, query);
 }
 
 QList<Video *> SearchIndex::search(const QList<Video *> &items, QStringView query)
 {
-    return collect(items, query, ItemPointers());
+    return collect(OwnItems<QList<Video *>>{items}, query);
 }
 
-QList<Video *> SearchIndex::search(const std::vector<Copy> &items, QStringView query)
-{
-    return collect(items, query, Copies());
-}
-
-std::vector<quint32> SearchIndex::positions(const std::vector<Copy> &items, QStringView query)
+std::vector<quint32> SearchIndex::positions(const std::vector<Copy> &items, QStringView query,
+                                            const Texts &texts)
 {
     std::vector<quint32> out;
-    run(items, query, Copies(), [&out](size_t i) { out.push_back(quint32(i)); });
+    run(Copies{items, texts}, query, [&out](size_t i) { out.push_back(quint32(i)); });
     return out;
 }
 
-template <typename Items, typename Access>
-QList<Video *> SearchIndex::collect(const Items &items, QStringView query, Access access)
+template <typename Access>
+QList<Video *> SearchIndex::collect(const Access &items, QStringView query)
 {
     QList<Video *> out;
-    run(items, query, access, [&](size_t i) { out.append(access.video(items[i])); });
+    run(items, query, [&](size_t i) { out.append(items.video(i)); });
     return out;
 }
 
-void SearchIndex::prepare(const std::vector<Copy> &items)
+void SearchIndex::prepare(const std::vector<Copy> &items, const Texts &texts)
 {
-    sync(items, Copies());
+    sync(Copies{items, texts});
 }
 
-template <typename Items, typename Access, typename Found>
-void SearchIndex::run(const Items &items, QStringView text, Access access, Found found)
+void SearchIndex::expect(size_t entries)
+{
+    _expected = entries;
+    _indexedSince = 0;
+    _poolSince = _pool.size();
+}
+
+void SearchIndex::squeeze()
+{
+    _pool.shrink_to_fit();
+    _starts.shrink_to_fit();
+    _seen.shrink_to_fit();
+    _scratch = {};
+    _dictionary.squeeze();
+}
+
+template <typename Access, typename Found>
+void SearchIndex::run(const Access &items, QStringView text, Found found)
 {
     const Query q = parse(text);
     if (q.kind == Query::Kind::nothing)
         return;
-    const size_t n = size_t(items.size());
+    const size_t n = items.size();
     if (q.kind == Query::Kind::tag) {
         for (size_t i = 0; i < n; ++i) {
-            if (access.hasTag(items[i], q.tag))
+            if (items.hasTag(i, q.tag))
                 found(i);
         }
         return;
     }
-    const bool indexable =
-        q.words.size() <= maxIndexedWords && std::all_of(q.words.begin(), q.words.end(), isOneRun);
-    if (!indexable) {
+    if (!std::all_of(q.words.begin(), q.words.end(), isOneRun)) {
+        // Query words are split as texts are; one that is not a single run all the same is
+        // looked for in the texts themselves.
         for (size_t i = 0; i < n; ++i) {
-            if (hasWords(access.text(items[i]), q.words))
+            if (hasWords(items.text(i), q.words))
                 found(i);
         }
         return;
     }
 
-    sync(items, access);
-    // Which dictionary tokens hold which query words.
-    _masks.assign(_tokens.size(), 0);
-    for (qsizetype b = 0; b < q.words.size(); ++b) {
-        const QStringMatcher matcher(q.words[b]);
-        for (qsizetype at = matcher.indexIn(_dictionary); at >= 0;
-             at = matcher.indexIn(_dictionary, at)) {
-            const size_t id =
-                size_t(std::upper_bound(_starts.begin(), _starts.end(), at) - _starts.begin()) - 1;
-            _masks[id] |= quint32(1) << b;
-            // Once is enough for a token; go on with the next one.
-            at = id + 1 < _starts.size() ? _starts[id + 1] : _dictionary.size();
-        }
-    }
-    const quint32 all =
-        q.words.size() == maxIndexedWords ? ~quint32(0) : (quint32(1) << q.words.size()) - 1;
-    for (size_t i = 0; i < n; ++i) {
-        const Entry &e = _entries[i];
-        quint32 got = 0;
-        for (quint32 k = e.first, end = e.first + e.count; k < end && got != all; ++k)
-            got |= _masks[_pool[k]];
-        if (got == all)
-            found(i);
-    }
-}
-
-template <typename Items, typename Access> void SearchIndex::sync(const Items &items, Access access)
-{
-    const size_t n = size_t(items.size());
-    bool aligned = _entries.size() == n;
-    if (aligned) {
-        size_t i = 0;
-        for (const auto &item : items) {
-            if (_entries[i++].video != access.video(item)) {
-                aligned = false;
-                break;
+    sync(items);
+    std::vector<quint32> kept; // what the groups before the last let through
+    for (qsizetype from = 0; from < q.words.size(); from += maxIndexedWords) {
+        const QStringList group = q.words.mid(from, maxIndexedWords);
+        markWords(group);
+        const quint32 all =
+            group.size() == maxIndexedWords ? ~quint32(0) : (quint32(1) << group.size()) - 1;
+        const bool last = from + group.size() >= q.words.size();
+        auto matches = [&](size_t i) {
+            const Entry &e = _entries[i];
+            quint32 got = 0;
+            for (quint32 k = e.first, end = e.first + e.count; k < end && got != all; ++k)
+                got |= _masks[_pool[k]];
+            return got == all;
+        };
+        auto take = [&](size_t i) {
+            if (last)
+                found(i);
+            else
+                kept.push_back(quint32(i));
+        };
+        if (from == 0) {
+            for (size_t i = 0; i < n; ++i) {
+                if (matches(i))
+                    take(i);
+            }
+        } else {
+            const std::vector<quint32> before = std::exchange(kept, {});
+            for (const quint32 i : before) {
+                if (matches(i))
+                    take(i);
             }
         }
     }
+}
+
+void SearchIndex::markWords(const QStringList &words)
+{
+    // Which dictionary tokens hold which query words.
+    _masks.assign(_starts.size(), 0);
+    for (qsizetype b = 0; b < words.size(); ++b) {
+        const QStringMatcher matcher(words[b]);
+        for (qsizetype at = matcher.indexIn(_dictionary); at >= 0;
+             at = matcher.indexIn(_dictionary, at)) {
+            const size_t id = size_t(std::upper_bound(_starts.begin(), _starts.end(), quint32(at)) -
+                                     _starts.begin()) -
+                              1;
+            _masks[id] |= quint32(1) << b;
+            // Once is enough for a token; go on with the next one.
+            at = id + 1 < _starts.size() ? qsizetype(_starts[id + 1]) : _dictionary.size();
+        }
+    }
+}
+
+template <typename Access> void SearchIndex::sync(const Access &items)
+{
+    const size_t n = items.size();
+    bool aligned = _entries.size() == n;
+    for (size_t i = 0; aligned && i < n; ++i)
+        aligned = _entries[i].video == items.video(i);
     if (!aligned) {
         // Items came, went or moved: carry every known entry to its item's new place.
         std::unordered_map<const Video *, size_t> known;
@@ -282,15 +326,14 @@ template <typename Items, typename Access> void SearchIndex::sync(const Items &i
             known.emplace(_entries[i].video, i);
         std::vector<bool> taken(_entries.size());
         std::vector<Entry> next(n);
-        size_t i = 0;
-        for (const auto &item : items) {
-            Entry &e = next[i++];
-            const auto it = known.find(access.video(item));
+        for (size_t i = 0; i < n; ++i) {
+            Entry &e = next[i];
+            const auto it = known.find(items.video(i));
             if (it != known.end() && !taken[it->second]) {
                 taken[it->second] = true;
                 e = std::move(_entries[it->second]);
             } else {
-                e.video = access.video(item);
+                e.video = items.video(i);
             }
         }
         for (size_t j = 0; j < _entries.size(); ++j) {
@@ -299,20 +342,20 @@ template <typename Items, typename Access> void SearchIndex::sync(const Items &i
         }
         _entries = std::move(next);
     }
-    size_t i = 0;
-    for (const auto &item : items) {
-        Entry &e = _entries[i++];
-        const QString &text = access.text(item);
-        // A rebuilt search text is a new string: ours keeps the old one alive, so the
-        // addresses differ exactly when the item changed.
-        if (text.constData() != e.text.constData())
-            index(e, text);
+    for (size_t i = 0; i < n; ++i) {
+        Entry &e = _entries[i];
+        const quint64 stamp = items.stamp(i);
+        if (stamp != e.stamp) {
+            index(e, items.text(i));
+            e.stamp = stamp;
+            e.held = items.held(i);
+        }
     }
     if (_pool.size() > 2 * _livePool + 4096)
         compact();
 }
 
-void SearchIndex::index(Entry &e, const QString &text)
+void SearchIndex::index(Entry &e, QStringView text)
 {
     _livePool -= e.count;
     _scratch.clear();
@@ -322,42 +365,81 @@ void SearchIndex::index(Entry &e, const QString &text)
         _stamp = 1;
     }
     forEachRun(text, [&](qsizetype start, qsizetype length) {
-        const quint32 id = tokenId(QStringView(text).sliced(start, length));
+        const quint32 id = tokenId(text.sliced(start, length));
         if (_seen[id] != _stamp) {
             _seen[id] = _stamp;
             _scratch.push_back(id);
         }
     });
+    if (_pool.size() + _scratch.size() > _pool.capacity()) {
+        size_t room = _pool.size() + _pool.size() / 2;
+        if (_indexedSince >= 256 && _indexedSince < _expected && _pool.size() >= _poolSince) {
+            const size_t each = (_pool.size() - _poolSince) / _indexedSince + 1;
+            room = _pool.size() + each * (_expected - _indexedSince) * 9 / 8;
+        }
+        _pool.reserve(std::max(room, _pool.size() + _scratch.size()));
+    }
+    ++_indexedSince;
     e.first = quint32(_pool.size());
     e.count = quint32(_scratch.size());
     _pool.insert(_pool.end(), _scratch.begin(), _scratch.end());
     _livePool += e.count;
-    e.text = text;
 }
 
-quint32 SearchIndex::tokenId(QStringView token)
+QStringView SearchIndex::token(quint32 id) const
 {
-    const auto it = _ids.find(view(token));
-    if (it != _ids.end())
-        return it->second;
-    const quint32 id = quint32(_tokens.size());
+    const qsizetype start = _starts[id];
+    const qsizetype end =
+        id + 1 < _starts.size() ? qsizetype(_starts[id + 1]) - 1 : _dictionary.size() - 1;
+    return QStringView(_dictionary).sliced(start, end - start);
+}
+
+size_t SearchIndex::findSlot(QStringView t, size_t hash) const
+{
+    const size_t mask = _slots.size() - 1;
+    size_t i = hash & mask;
+    while (_slots[i] && token(_slots[i] - 1) != t)
+        i = (i + 1) & mask;
+    return i;
+}
+
+void SearchIndex::rehash(size_t size)
+{
+    _slots.assign(size, 0);
+    for (quint32 id = 0; id < _starts.size(); ++id) {
+        const QStringView t = token(id);
+        _slots[findSlot(t, hashOf(t))] = id + 1;
+    }
+}
+
+quint32 SearchIndex::tokenId(QStringView t)
+{
+    const size_t hash = hashOf(t);
+    if (!_slots.empty()) {
+        const size_t at = findSlot(t, hash);
+        if (_slots[at])
+            return _slots[at] - 1;
+    }
+    const quint32 id = quint32(_starts.size());
     _seen.push_back(0);
-    // The view points into the string's buffer, which moving the string does not move.
-    _tokens.push_back(token.toString());
-    _ids.emplace(view(_tokens.back()), id);
     if (_dictionary.isEmpty())
         _dictionary = QStringLiteral("\n");
-    _starts.push_back(_dictionary.size());
-    _dictionary += _tokens.back();
+    _starts.push_back(quint32(_dictionary.size()));
+    _dictionary += t;
     _dictionary += u'\n';
+    // At most half full, so that probes stay short.
+    if (2 * _starts.size() > _slots.size())
+        rehash(std::bit_ceil(std::max<size_t>(1024, 4 * _starts.size())));
+    else
+        _slots[findSlot(t, hash)] = id + 1;
     return id;
 }
 
 void SearchIndex::compact()
 {
     // Drop the ids of replaced texts and the tokens nobody holds any more.
-    std::vector<quint32> renumbered(_tokens.size(), quint32(-1));
-    std::vector<QString> tokens;
+    std::vector<quint32> renumbered(_starts.size(), quint32(-1));
+    std::vector<quint32> order; // old ids by new id
     std::vector<quint32> pool;
     pool.reserve(_livePool);
     for (Entry &e : _entries) {
@@ -365,8 +447,8 @@ void SearchIndex::compact()
         for (quint32 k = e.first; k < e.first + e.count; ++k) {
             quint32 &to = renumbered[_pool[k]];
             if (to == quint32(-1)) {
-                to = quint32(tokens.size());
-                tokens.push_back(std::move(_tokens[_pool[k]]));
+                to = quint32(order.size());
+                order.push_back(_pool[k]);
             }
             pool.push_back(to);
         }
@@ -374,13 +456,17 @@ void SearchIndex::compact()
     }
     _pool = std::move(pool);
     _livePool = _pool.size();
-    _tokens.clear();
+    _expected = 0; // what the announced entries took is not told apart any more
+    const QString dictionary = std::exchange(_dictionary, QString());
+    const std::vector<quint32> starts = std::exchange(_starts, {});
     _seen.clear();
-    _ids.clear();
-    _dictionary.clear();
-    _starts.clear();
-    for (QString &t : tokens)
-        tokenId(t);
+    _slots.clear();
+    for (const quint32 old : order) {
+        const qsizetype start = starts[old];
+        const qsizetype end =
+            old + 1 < starts.size() ? qsizetype(starts[old + 1]) - 1 : dictionary.size() - 1;
+        tokenId(QStringView(dictionary).sliced(start, end - start));
+    }
 }
 
 void TagTally::add(const QStringList &tags)

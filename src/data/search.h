@@ -8,8 +8,8 @@
 #include <QStringList>
 #include <QStringView>
 
+#include <functional>
 #include <memory>
-#include <unordered_map>
 #include <vector>
 
 // An item as lists keep it: the id outlives the item, for telling which rows a removal
@@ -38,55 +38,66 @@ public:
     QList<Video *> search(const QList<Video *> &items, QStringView query);
 
     // What a search needs of one item, copied off the item so that another thread can
-    // search it: the item only serves as the answer and is never read.
+    // search it: the item only serves as the answer and is never read. The folded text is
+    // not kept: the index holds its words, and asks for the text only when it meets a new
+    // version or a query its words cannot answer.
     struct Copy {
         Video *video = nullptr;
-        QString text; // the folded search text
+        quint64 version = 0; // changes with every new search text; 0 before the first
         QStringList tags;
         QStringList suggestedTags;
     };
-    QList<Video *> search(const std::vector<Copy> &items, QStringView query);
-    // The same search, answered with the places of the matching copies.
-    std::vector<quint32> positions(const std::vector<Copy> &items, QStringView query);
+    // The folded search text of the copy at a place.
+    using Texts = std::function<QString(size_t)>;
+    // The places of the matching copies, in order.
+    std::vector<quint32> positions(const std::vector<Copy> &items, QStringView query,
+                                   const Texts &texts);
     // Indexes the copies now, so that the next search only looks things up.
-    void prepare(const std::vector<Copy> &items);
+    void prepare(const std::vector<Copy> &items, const Texts &texts);
+    // About `entries` items are coming: the words of the first ones tell how much room the
+    // rest will take, so that the index does not grow by doubling.
+    void expect(size_t entries);
+    // Gives back what growing left spare, once a library has been taken in.
+    void squeeze();
 
 private:
     struct Entry {
         const Video *video = nullptr;
-        QString text; // the search text the ids were taken from, held so its address stays unique
+        // Which text the ids were taken from. For an item's own text it is the text's
+        // address, and the text is held so that the address stays unique.
+        quint64 stamp = 0;
+        QString held;
         quint32 first = 0;
         quint32 count = 0;
     };
 
     // Calls found(i) for the place of each matching item, in order.
-    template <typename Items, typename Access, typename Found>
-    void run(const Items &items, QStringView query, Access access, Found found);
-    template <typename Items, typename Access>
-    QList<Video *> collect(const Items &items, QStringView query, Access access);
-    template <typename Items, typename Access> void sync(const Items &items, Access access);
-    void index(Entry &e, const QString &text);
+    template <typename Access, typename Found>
+    void run(const Access &items, QStringView query, Found found);
+    template <typename Access> QList<Video *> collect(const Access &items, QStringView query);
+    template <typename Access> void sync(const Access &items);
+    void index(Entry &e, QStringView text);
     quint32 tokenId(QStringView token);
+    QStringView token(quint32 id) const;
+    size_t findSlot(QStringView token, size_t hash) const;
+    void rehash(size_t size);
+    void markWords(const QStringList &words);
     void compact();
 
     std::vector<Entry> _entries;
     std::vector<quint32> _pool; // the token ids of every entry, entry after entry
     size_t _livePool = 0;
-    std::vector<QString> _tokens; // by id
-    struct TokenHash {
-        size_t operator()(std::u16string_view s) const noexcept
-        {
-            // FNV-1a: tokens are short, and this is the inner loop of indexing.
-            size_t h = 14695981039346656037ull;
-            for (char16_t c : s)
-                h = (h ^ c) * 1099511628211ull;
-            return h;
-        }
-    };
-    std::unordered_map<std::u16string_view, quint32, TokenHash> _ids; // views into _tokens
-    QString _dictionary;            // "\n" + every token + "\n", in id order
-    std::vector<qsizetype> _starts; // where each token starts in _dictionary
-    std::vector<quint32> _masks;    // per token, the query words it contains
+    size_t _expected = 0;     // entries announced by expect()
+    size_t _indexedSince = 0; // entries indexed since then
+    size_t _poolSince = 0;    // the pool's size then
+    // Every token once, in id order, each followed by "\n": a query word is looked for in
+    // it, and token ids point into it.
+    QString _dictionary;
+    std::vector<quint32> _starts; // where each token starts in _dictionary
+    // Open addressing over token ids (id + 1; 0 is free), hashed by the token's text; a
+    // power of two in size.
+    std::vector<quint32> _slots;
+    std::vector<quint32> _masks; // per token, the query words it contains
     std::vector<quint32> _scratch;
     std::vector<quint32> _seen; // per token, the last indexing round that met it
     quint32 _stamp = 0;

@@ -386,3 +386,53 @@ TEST(LibrarySearch, CategoryTitlesFollowTheLanguage)
     EXPECT_EQ(answer(search, QStringLiteral("монтаж")).size(), 0);
     L10n::resolve(QStringLiteral("ru"));
 }
+
+TEST(LibrarySearch, LongQueriesBrokenCharactersAndFoldingAsPlainMatching)
+{
+    // The index answers from each text's words alone, which the worker keeps instead of the
+    // texts: queries of more than 32 words go through it in groups, and a lone surrogate in a
+    // text parts words as any other separator.
+    L10n::resolve(QStringLiteral("ru"));
+    TempLibrary t;
+    Library &lib = t.library;
+    QStringList many; // distinct and of one length, so that none is inside another
+    for (char a = 'a'; a < 'e'; ++a) {
+        for (char b = 'a'; b < 'k'; ++b)
+            many << QStringLiteral("z%1%2").arg(QChar(a)).arg(QChar(b));
+    }
+    const QString broken = QStringLiteral("x") + QChar(0xd800) + QStringLiteral("y");
+    add(lib, QStringLiteral("https://example.com/1"), QStringLiteral("Ёлка и 𝐀𝐁 КОТ"));
+    Video *words = add(lib, QStringLiteral("https://example.com/2"), QStringLiteral("Straße"));
+    words->note = many.join(u' ');
+    lib.changed(words);
+    Video *odd =
+        add(lib, QStringLiteral("https://example.com/3"), QStringLiteral("Странный ") + broken);
+    add(lib, QStringLiteral("https://example.com/4"), QStringLiteral("Поездка"),
+        {QStringLiteral("trip")});
+    LibrarySearch search(lib);
+
+    const QString all40 = many.join(u' ');
+    const std::vector<std::pair<QString, QStringList>> cases = {
+        {all40, {"Straße"}},
+        {all40.toUpper() + QStringLiteral(" STRASSE"), {"Straße"}},
+        {all40 + QStringLiteral(" кот"), {}},
+        {all40 + QStringLiteral(" ко"), {}}, // the shortest word, in the last group
+        {many.mid(0, 33).join(u' ') + QStringLiteral(" straße"), {"Straße"}},
+        {QStringLiteral("ЕЛКА 𝐀𝐁"), {"Ёлка и 𝐀𝐁 КОТ"}},
+        {QStringLiteral("𝐁"), {"Ёлка и 𝐀𝐁 КОТ"}},
+        {QStringLiteral("#trip"), {"Поездка"}},
+        {QStringLiteral("#TRIP кот"), {}},
+        {QStringLiteral("y странный"), {"Странный " + broken}},
+    };
+    for (const auto &[query, expected] : cases) {
+        EXPECT_EQ(titles(answer(search, query)), expected) << query.toStdString();
+        EXPECT_EQ(titles(searchLocal(lib.videos(), query)), expected) << query.toStdString();
+        EXPECT_EQ(titles(plainSearch(all(lib), query)), expected) << query.toStdString();
+    }
+
+    // A changed item is indexed anew from its new text.
+    odd->title = QStringLiteral("Другой ") + broken;
+    lib.changed(odd);
+    EXPECT_EQ(titles(answer(search, QStringLiteral("другой y"))), QStringList{odd->title});
+    EXPECT_EQ(titles(answer(search, QStringLiteral("странный"))), QStringList());
+}
