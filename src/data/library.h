@@ -2,6 +2,7 @@
 
 #include "data/video.h"
 
+#include <QDeadlineTimer>
 #include <QHash>
 #include <QObject>
 #include <QPointer>
@@ -55,6 +56,19 @@ public:
     QString filePath() const { return _filePath; }
 
     const std::vector<std::unique_ptr<Video>> &videos() const { return _videos; }
+    // Visits the items from `next` on until the end or until the deadline has passed; true
+    // at the end. Counts of a large library take a slice per turn of the event loop with it;
+    // an item removed meanwhile at most shifts what the rest of that walk sees.
+    template <class Visit>
+    bool walkFrom(size_t &next, const QDeadlineTimer &deadline, Visit &&visit) const
+    {
+        while (next < _videos.size()) {
+            visit(*_videos[next++]);
+            if ((next & 255) == 0 && deadline.hasExpired())
+                break;
+        }
+        return next >= _videos.size();
+    }
     const std::vector<std::unique_ptr<Folder>> &folders() const { return _folders; }
     int count() const { return int(_videos.size()); }
     bool loaded() const { return _loaded; }

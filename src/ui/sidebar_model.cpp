@@ -47,13 +47,7 @@ struct SidebarModel::Tally {
     // Counts on until the end or until the deadline has passed; true at the end.
     bool step(const Library &library, const QDeadlineTimer &deadline)
     {
-        const auto &videos = library.videos();
-        while (next < videos.size()) {
-            add(*videos[next++]);
-            if ((next & 255) == 0 && deadline.hasExpired())
-                break;
-        }
-        return next >= videos.size();
+        return library.walkFrom(next, deadline, [this](const Video &v) { add(v); });
     }
 
     void add(const Video &v)
