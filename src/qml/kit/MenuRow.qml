@@ -14,9 +14,11 @@ Item {
 
     signal tapped()
 
-    // The width the label needs whole.
-    implicitWidth: separator ? 0 : 2 * (6 + Theme.rowInset) + 22 + label.implicitWidth
-                                   + (trailing.visible ? trailing.width + 10 : 0)
+    // The row's own measures, shared by its layout and the width its label needs whole.
+    readonly property real _edge: 6 + Theme.rowInset
+    readonly property real _checkSlot: 22
+    readonly property real _trailingRoom: trailing.visible ? trailing.width + 10 : 0
+    implicitWidth: separator ? 0 : 2 * _edge + _checkSlot + label.implicitWidth + _trailingRoom
     implicitHeight: separator ? 9 : content.implicitHeight + 22
 
     Rectangle {
@@ -41,12 +43,12 @@ Item {
         visible: !row.separator
         anchors.left: parent.left
         anchors.right: parent.right
-        anchors.leftMargin: 6 + Theme.rowInset
-        anchors.rightMargin: 6 + Theme.rowInset
+        anchors.leftMargin: row._edge
+        anchors.rightMargin: row._edge
         anchors.verticalCenter: parent.verticalCenter
 
         Item {
-            width: 22
+            width: row._checkSlot
             height: label.height
             Icon {
                 visible: !!row.entry && !!row.entry.checked
@@ -57,7 +59,7 @@ Item {
         }
         MText {
             id: label
-            width: content.width - 22 - (trailing.visible ? trailing.width + 10 : 0)
+            width: content.width - row._checkSlot - row._trailingRoom
             textStyle: TextStyle.BodyMedium
             font.weight: row.entry && row.entry.emphasised ? Font.DemiBold : Font.Medium
             text: row.entry && row.entry.label ? row.entry.label : ""
