@@ -450,11 +450,8 @@ QStringList Library::matchingFolders(const FolderRules &rules, const QString &se
     for (const FolderRules::Rule &f : rules.rules) {
         if (folderIds.contains(f.folderId))
             continue;
-        bool match = f.categories.contains(categoryName) ||
-                     (categoryKey != categoryName && f.categories.contains(categoryKey));
-        for (size_t i = 0; !match && i < f.matchers.size(); ++i)
-            match = f.matchers[i].indexIn(searchText) >= 0;
-        if (match)
+        const QString custom = categoryKey != categoryName ? categoryKey : QString();
+        if (f.matches(categoryName, custom, [&]() -> const QString & { return searchText; }))
             out.append(f.folderId);
     }
     return out;
@@ -469,12 +466,9 @@ bool Library::applyFolderRules(Video *video, const FolderRules &rules)
     for (const FolderRules::Rule &f : rules.rules) {
         if (video->folderIds.contains(f.folderId))
             continue;
-        bool match = f.categories.contains(video->categoryName) ||
-                     (!custom.isEmpty() && f.categories.contains(custom));
         // The text is folded only when a rule needs it.
-        for (size_t i = 0; !match && i < f.matchers.size(); ++i)
-            match = f.matchers[i].indexIn(video->searchText()) >= 0;
-        if (match) {
+        if (f.matches(video->categoryName, custom,
+                      [video]() -> const QString & { return video->searchText(); })) {
             video->folderIds.append(f.folderId);
             joined = true;
         }

@@ -108,6 +108,21 @@ public:
             QStringList words; // folded, none empty
             // One per word: a search table built once rather than on every comparison.
             std::vector<QStringMatcher> matchers;
+
+            // True when an item of the category (customKey: its "custom:" key, or empty)
+            // belongs in the folder; `text` gives its folded search text, asked for only
+            // when a word must be looked for.
+            template <class Text>
+            bool matches(const QString &categoryName, const QString &customKey, Text &&text) const
+            {
+                if (categories.contains(categoryName) ||
+                    (!customKey.isEmpty() && categories.contains(customKey)))
+                    return true;
+                for (const QStringMatcher &m : matchers)
+                    if (m.indexIn(text()) >= 0)
+                        return true;
+                return false;
+            }
         };
         std::vector<Rule> rules;
     };
