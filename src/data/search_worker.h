@@ -1,0 +1,429 @@
+#pragma once
+
+// The search thread's half of LibrarySearch: the copies of the items, the index over their
+// words and the answers. Only library_search.cpp includes it.
+
+#include "data/library_search.h"
+
+#include "core/category.h"
+#include "data/library.h"
+#include "data/search.h"
+
+#include <QHash>
+#include <QSemaphore>
+#include <QThreadPool>
+
+#include <algorithm>
+#include <functional>
+#include <optional>
+#include <unordered_map>
+
+namespace {
+// What one item gives the worker. Only plain fields are read here, so that taking a copy
+// costs little more than sharing its strings; everything derived is worked out on the worker.
+struct ItemCopy {
+    Video *video = nullptr; // only a name for the answer: never read off the interface thread
+    QString id;
+    SearchParts parts; // without the category title, which needs the worker's table
+    QString categoryName;
+    QStringList suggestedTags;
+    QString displayTitle;
+    QDateTime createdAt;
+    double duration = 0;
+};
+
+ItemCopy copyOf(Video *v)
+{
+    return {v,
+            v->id,
+            {v->title, v->author, v->summary, v->note, v->tags, v->aiSummary, v->source, v->url,
+             QString(), v->customCategory},
+            v->categoryName,
+            v->suggestedTags,
+            v->displayTitle(),
+            v->createdAt,
+            v->duration.value_or(0)};
+}
+
+// The built-in categories' titles by name, in the language of the moment.
+using CategoryTitles = QHash<QString, QString>;
+CategoryTitles categoryTitles()
+{
+    CategoryTitles out;
+    for (const ItemCategory c : ItemCategories::all())
+        out.insert(ItemCategories::name(c), ItemCategories::title(c));
+    return out;
+}
+
+using Order = std::shared_ptr<const std::vector<Video *>>;
+} // namespace
+
+// Lives on the search thread; everything reaches it as queued calls, in the order they were
+// made on the interface thread.
+class SearchWorker : public QObject {
+public:
+    using Reply =
+        std::function<void(quint64, quint64, const QString &, LibrarySort, QList<ItemRef>)>;
+    using Counts = std::function<void(LibrarySearch::CategoryCounts, QStringList)>;
+    SearchWorker(std::shared_ptr<std::atomic<quint64>> latest, Reply reply, Counts counts,
+                 std::function<void(quint64)> done)
+        : _latest(std::move(latest)), _reply(std::move(reply)), _counts(std::move(counts)),
+          _done(std::move(done))
+    {
+    }
+
+    // Copies of `count` items are on their way; questions wait for finish().
+    void begin(bool clear, const CategoryTitles &titles, size_t count)
+    {
+        _complete = false;
+        _titles = titles;
+        if (clear) {
+            _items.clear();
+            _slots.clear();
+            _byVideo.clear();
+            _ordered.clear();
+            _orderedSlots.clear();
+            _orderedRefs.clear();
+            _folded.clear();
+            _orderDirty = true;
+        }
+        // Growing by doubling would hold the old and the new array at once, and leave up to
+        // half of the new one unused.
+        _items.reserve(count);
+        _index.expect(count);
+    }
+
+    void put(const std::vector<ItemCopy> &items)
+    {
+        std::vector<size_t> refold; // items whose search text is to be made again
+        for (const ItemCopy &c : items) {
+            SearchParts parts = c.parts;
+            parts.categoryTitle = !parts.customCategory.isEmpty() ? parts.customCategory
+                                                                  : _titles.value(c.categoryName);
+            const auto it = _slots.constFind(c.id);
+            size_t at;
+            if (it == _slots.cend()) {
+                at = _items.size();
+                _slots.insert(c.id, at);
+                _items.push_back({});
+                // An id of our own: answers share it 100,000 times, and strings made one after
+                // another lie together in memory rather than scattered over the library's.
+                _items.back().id = QString(c.id.constData(), c.id.size());
+            } else {
+                at = *it;
+            }
+            Item &item = _items[at];
+            if (item.copy.video && item.copy.video != c.video) {
+                const auto old = _byVideo.find(item.copy.video);
+                if (old != _byVideo.end() && old->second == at)
+                    _byVideo.erase(old);
+            }
+            _byVideo[c.video] = at;
+            item.copy.video = c.video;
+            item.copy.suggestedTags = c.suggestedTags;
+            item.categoryKey = parts.customCategory.isEmpty()
+                                   ? c.categoryName
+                                   : CustomCategoryPrefix.toString() + parts.customCategory;
+            item.created = c.createdAt.toMSecsSinceEpoch();
+            item.title = c.displayTitle.toLower();
+            item.duration = c.duration;
+            // Unchanged parts keep their text, so the index has nothing to redo.
+            if (!item.copy.version || item.parts != parts) {
+                item.copy.tags = parts.tags;
+                item.copy.version = ++_versions;
+                item.parts = std::move(parts);
+                refold.push_back(at);
+            }
+        }
+        foldAll(refold);
+        _folded.insert(_folded.end(), refold.begin(), refold.end());
+        // The copies lined up in library order hold the old texts.
+        _orderDirty = true;
+        // While a walk delivers, the index takes each delivery in: the walk's end then only
+        // lines the entries up.
+        if (!_complete) {
+            arrange();
+            _index.prepare(_ordered, texts());
+            dropFolded();
+        }
+    }
+
+    void remove(const QStringList &ids)
+    {
+        for (const QString &id : ids) {
+            const auto it = _slots.constFind(id);
+            if (it == _slots.cend())
+                continue;
+            const size_t at = *it;
+            _slots.erase(it);
+            const auto byVideo = _byVideo.find(_items[at].copy.video);
+            if (byVideo != _byVideo.end() && byVideo->second == at)
+                _byVideo.erase(byVideo);
+            const size_t last = _items.size() - 1;
+            if (at != last) {
+                _items[at] = std::move(_items[last]);
+                _slots[_items[at].id] = at;
+                if (!_items[at].folded.isNull())
+                    _folded.push_back(at);
+                const auto moved = _byVideo.find(_items[at].copy.video);
+                if (moved != _byVideo.end() && moved->second == last)
+                    moved->second = at;
+            }
+            _items.pop_back();
+        }
+        _orderDirty = true;
+    }
+
+    // The library's items in its order.
+    void order(const Order &order)
+    {
+        if (_order && *_order == *order)
+            return;
+        _order = order;
+        _orderDirty = true;
+    }
+
+    // The copying walk `walk` has delivered every item.
+    void finish(quint64 walk)
+    {
+        _complete = true;
+        arrange();
+        _index.prepare(_ordered, texts());
+        dropFolded();
+        _index.squeeze();
+        _done(walk);
+        if (_pending) {
+            const Question q = *std::exchange(_pending, std::nullopt);
+            query(q.ticket, q.removals, q.text, q.sort);
+        }
+        if (_countsPending)
+            counts(*std::exchange(_countsPending, std::nullopt));
+    }
+
+    void query(quint64 ticket, quint64 removals, const QString &text, LibrarySort sort)
+    {
+        if (ticket != _latest->load())
+            return; // a newer question is on its way
+        if (!_complete) {
+            _pending = Question{ticket, removals, text, sort};
+            return;
+        }
+        arrange();
+        std::vector<quint32> found = _index.positions(_ordered, text, texts());
+        dropFolded();
+        // Typing on often keeps the same matches, and so does a change to an item that stays
+        // where it was: the last answer is handed out again, so that the receiver can tell at
+        // a glance that nothing changed.
+        const bool same = _last && _last->sort == sort && _last->arrangement == _arrangement &&
+                          _last->found == found;
+        if (!same) {
+            QList<ItemRef> rows = sorted(found, sort);
+            const bool sameRows =
+                _last && std::equal(rows.cbegin(), rows.cend(), _last->rows.cbegin(),
+                                    _last->rows.cend(), [](const ItemRef &a, const ItemRef &b) {
+                                        return a.video == b.video && a.id == b.id;
+                                    });
+            if (sameRows)
+                rows = _last->rows;
+            _last = Answer{sort, _arrangement, std::move(rows), std::move(found)};
+        }
+        _reply(ticket, removals, text, sort, _last->rows);
+    }
+
+    void counts(int maxTags)
+    {
+        if (!_complete) {
+            _countsPending = maxTags;
+            return;
+        }
+        arrange();
+        LibrarySearch::CategoryCounts categories;
+        QHash<QString, size_t> index;
+        TagTally tags;
+        for (const size_t at : _orderedSlots) {
+            const Item &item = _items[at];
+            tags.add(item.parts.tags);
+            if (item.categoryKey.isEmpty())
+                continue;
+            const auto it = index.constFind(item.categoryKey);
+            if (it == index.cend()) {
+                index.insert(item.categoryKey, categories.size());
+                categories.emplace_back(item.categoryKey, 1);
+            } else {
+                ++categories[*it].second;
+            }
+        }
+        _counts(std::move(categories), tags.top(maxTags));
+    }
+
+private:
+    struct Item {
+        QString id;
+        SearchIndex::Copy copy;
+        SearchParts parts;
+        QString folded; // the search text of the copy's version, until the index has its words
+        QString categoryKey;
+        // What the orders other than the library's compare.
+        qint64 created = 0;
+        QString title; // the shown title, lower case
+        double duration = 0;
+    };
+    struct Answer {
+        LibrarySort sort;
+        quint64 arrangement;
+        QList<ItemRef> rows;
+        std::vector<quint32> found; // places in _ordered
+    };
+    struct Question {
+        quint64 ticket;
+        quint64 removals;
+        QString text;
+        LibrarySort sort;
+    };
+
+    // Folding is most of the cost of taking a library in: it is shared out over the pool's
+    // threads in runs, each item's text written by exactly one of them.
+    void foldAll(const std::vector<size_t> &which)
+    {
+        constexpr size_t run = 256;
+        if (which.size() <= run) {
+            for (const size_t at : which)
+                _items[at].folded = _items[at].parts.fold();
+            return;
+        }
+        const size_t runs = (which.size() + run - 1) / run;
+        QSemaphore finished;
+        for (size_t r = 0; r < runs; ++r) {
+            QThreadPool::globalInstance()->start([this, &which, &finished, r] {
+                const size_t end = std::min(which.size(), (r + 1) * run);
+                for (size_t k = r * run; k < end; ++k)
+                    _items[which[k]].folded = _items[which[k]].parts.fold();
+                finished.release();
+            });
+        }
+        finished.acquire(int(runs));
+    }
+
+    // The index asks for a text only for a version it has not seen (or for a query its
+    // words cannot answer); one dropped already is folded again.
+    SearchIndex::Texts texts() const
+    {
+        return [this](size_t p) {
+            const Item &item = _items[_orderedSlots[p]];
+            return item.folded.isNull() ? item.parts.fold() : item.folded;
+        };
+    }
+
+    // Once indexed, the words are all a search needs of a text: the texts would be the
+    // largest part of the copy. Items the library's order does not name yet are folded
+    // again when it does.
+    void dropFolded()
+    {
+        for (const size_t at : _folded) {
+            if (at < _items.size())
+                _items[at].folded = QString();
+        }
+        _folded.clear();
+    }
+
+    // Lines the copies up in the library's order; items the order does not name yet (their
+    // change is still on its way) wait for the next one.
+    void arrange()
+    {
+        if (!_orderDirty)
+            return;
+        _orderDirty = false;
+        ++_arrangement;
+        _ordered.clear();
+        _orderedSlots.clear();
+        _orderedRefs.clear();
+        if (!_order)
+            return;
+        _ordered.reserve(_order->size());
+        _orderedSlots.reserve(_order->size());
+        _orderedRefs.reserve(_order->size());
+        for (Video *v : *_order) {
+            const auto it = _byVideo.find(v);
+            if (it == _byVideo.end())
+                continue;
+            const Item &item = _items[it->second];
+            _ordered.push_back(item.copy);
+            _orderedSlots.push_back(it->second);
+            _orderedRefs.push_back({item.id, v});
+        }
+    }
+
+    // The matches, given as places in library order, in the asked order; equal items keep
+    // the library's order.
+    QList<ItemRef> sorted(const std::vector<quint32> &found, LibrarySort sort) const
+    {
+        QList<ItemRef> out;
+        out.reserve(qsizetype(found.size()));
+        auto add = [&](quint32 p) { out.append(_orderedRefs[p]); };
+        auto take = [&](const auto &keyed) {
+            for (const auto &k : keyed)
+                add(k.second);
+        };
+        auto item = [&](quint32 p) -> const Item & { return _items[_orderedSlots[p]]; };
+        switch (sort) {
+        case LibrarySort::newest:
+            for (const quint32 p : found)
+                add(p);
+            break;
+        case LibrarySort::oldest: {
+            std::vector<std::pair<qint64, quint32>> keyed;
+            keyed.reserve(found.size());
+            for (const quint32 p : found)
+                keyed.emplace_back(item(p).created, p);
+            std::stable_sort(keyed.begin(), keyed.end(),
+                             [](const auto &a, const auto &b) { return a.first < b.first; });
+            take(keyed);
+            break;
+        }
+        case LibrarySort::title: {
+            std::vector<std::pair<const QString *, quint32>> keyed;
+            keyed.reserve(found.size());
+            for (const quint32 p : found)
+                keyed.emplace_back(&item(p).title, p);
+            std::stable_sort(keyed.begin(), keyed.end(),
+                             [](const auto &a, const auto &b) { return *a.first < *b.first; });
+            take(keyed);
+            break;
+        }
+        case LibrarySort::duration: {
+            std::vector<std::pair<double, quint32>> keyed;
+            keyed.reserve(found.size());
+            for (const quint32 p : found)
+                keyed.emplace_back(item(p).duration, p);
+            std::stable_sort(keyed.begin(), keyed.end(),
+                             [](const auto &a, const auto &b) { return a.first > b.first; });
+            take(keyed);
+            break;
+        }
+        }
+        return out;
+    }
+
+    std::shared_ptr<std::atomic<quint64>> _latest;
+    Reply _reply;
+    Counts _counts;
+    std::function<void(quint64)> _done;
+    CategoryTitles _titles;
+    std::vector<Item> _items; // in no particular order
+    QHash<QString, size_t> _slots;
+    std::unordered_map<const Video *, size_t> _byVideo;
+    Order _order;
+    // The items' search copies in library order, and where each one's item is.
+    std::vector<SearchIndex::Copy> _ordered;
+    std::vector<size_t> _orderedSlots;
+    std::vector<ItemRef> _orderedRefs;
+    bool _orderDirty = true;
+    quint64 _arrangement = 0; // how many times the copies were lined up
+    SearchIndex _index;
+    quint64 _versions = 0;       // the last version given to a new search text
+    std::vector<size_t> _folded; // items holding a folded text
+    bool _complete = false;
+    std::optional<Question> _pending;
+    std::optional<int> _countsPending;
+    std::optional<Answer> _last;
+};
