@@ -30,6 +30,7 @@ Item {
                 height: 44
                 GlassIconButton {
                     objectName: "backButton"
+                    shadow: true
                     anchors.left: parent.left
                     diameter: 44
                     iconSize: 21
@@ -54,6 +55,7 @@ Item {
                     GlassIconButton {
                         id: more
                         objectName: "folderMoreButton"
+                        shadow: true
                         visible: page.collectionState.folderId !== ""
                         diameter: 44
                         iconSize: 21

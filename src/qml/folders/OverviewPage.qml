@@ -67,6 +67,7 @@ ListView {
             GlassIconButton {
                 id: plus
                 objectName: "newFolderButton"
+                shadow: true
                 anchors.right: parent.right
                 anchors.bottom: parent.bottom
                 diameter: 44

@@ -99,6 +99,7 @@ FocusScope {
                 spacing: 12
                 GlassIconButton {
                     objectName: "settingsBack"
+                    shadow: true
                     visible: !root.inSheet
                     diameter: 44
                     icon: "chevron.left"
@@ -114,6 +115,7 @@ FocusScope {
                 }
                 GlassIconButton {
                     objectName: "settingsClose"
+                    shadow: true
                     visible: root.inSheet
                     diameter: 44
                     icon: "xmark"
