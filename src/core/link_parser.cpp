@@ -208,6 +208,9 @@ QueryMap QueryMap::parse(QStringView encodedQuery)
     QueryMap map;
     if (encodedQuery.isEmpty())
         return map;
+    // Past a few keys, positions come from a hash, so a query of many keys stays linear.
+    constexpr qsizetype linearKeys = 8;
+    QHash<QString, qsizetype> positions;
     for (QStringView piece : encodedQuery.tokenize(u'&')) {
         // An empty piece ("a=1&&b=2", a trailing "&") carries no key at all.
         if (piece.isEmpty())
@@ -216,8 +219,23 @@ QueryMap QueryMap::parse(QStringView encodedQuery)
         if (eq == 0)
             continue;
         const QString key = percentDecode(eq < 0 ? piece : piece.first(eq));
-        const QString value = eq < 0 ? QString() : percentDecode(piece.sliced(eq + 1));
-        map.set(key, value);
+        QString value = eq < 0 ? QString() : percentDecode(piece.sliced(eq + 1));
+        auto &entries = map.m_entries;
+        if (entries.size() < linearKeys) {
+            map.set(key, value);
+            continue;
+        }
+        if (positions.isEmpty()) {
+            for (qsizetype i = 0; i < entries.size(); ++i)
+                positions.insert(entries[i].first, i);
+        }
+        const auto at = positions.constFind(key);
+        if (at != positions.cend()) {
+            entries[*at].second = std::move(value);
+        } else {
+            positions.insert(key, entries.size());
+            entries.append({key, std::move(value)});
+        }
     }
     return map;
 }
@@ -347,11 +365,17 @@ QList<QUrl> LinkParser::urls(QStringView text)
 
 std::optional<QUrl> LinkParser::firstUrl(QStringView text)
 {
-    const QList<QUrl> found = urls(text);
+    return firstUrl(urls(text));
+}
+
+std::optional<QUrl> LinkParser::firstUrl(const QList<QUrl> &found)
+{
     if (found.isEmpty())
         return std::nullopt;
     for (const QUrl &uri : found) {
-        if (identify(uri) || needsResolution(uri))
+        const QString host = uri.host(QUrl::FullyEncoded);
+        const auto p = _prepared(uri, host, 0);
+        if ((p && _identify(*p)) || _needsResolution(uri, host, Sources::detect(QStringView(host))))
             return uri;
     }
     return found.first();
@@ -371,7 +395,8 @@ std::optional<QUrl> LinkParser::_makeUri(QStringView piece)
     if (!uri.isValid())
         return std::nullopt;
     const QString host = uri.host(QUrl::FullyEncoded);
-    if (host.isEmpty() || !host.contains(u'.'))
+    // Longer is no DNS name; such a host is noise, and costly to carry along.
+    if (host.isEmpty() || !host.contains(u'.') || host.size() > MaxHostLength)
         return std::nullopt;
     const QString scheme = uri.scheme();
     if (scheme != QLatin1String("http") && scheme != QLatin1String("https"))
@@ -401,59 +426,86 @@ QString LinkParser::_canonicalHost(const QString &host)
     return it == aliases.to.cend() ? host : QString(*it);
 }
 
-std::optional<QUrl> LinkParser::_wrappedTarget(const QUrl &uri)
+const QueryMap &LinkParser::Link::query() const
 {
-    const QString host = uri.host(QUrl::FullyEncoded);
+    if (!parsedQuery)
+        parsedQuery = QueryMap::of(uri);
+    return *parsedQuery;
+}
+
+std::optional<std::pair<QUrl, QString>> LinkParser::_wrappedTarget(const Link &link)
+{
     for (const auto &w : LinkHosts::wrappers) {
-        if (host != w.host)
+        if (link.host != w.host)
             continue;
-        if (!w.path.isEmpty() && uri.path(QUrl::FullyEncoded) != w.path)
+        if (!w.path.isEmpty() && link.path != w.path)
             return std::nullopt;
-        const QueryMap query = QueryMap::of(uri);
+        const QueryMap &query = link.query();
         std::optional<QString> target = query.value(w.key);
         if (!target && !w.fallbackKey.isEmpty())
             target = query.value(w.fallbackKey);
         if (!target)
             return std::nullopt;
         QUrl parsed(*target, QUrl::TolerantMode);
-        if (!parsed.isValid() || parsed.host(QUrl::FullyEncoded).isEmpty())
+        if (!parsed.isValid())
             return std::nullopt;
-        return parsed;
+        QString host = parsed.host(QUrl::FullyEncoded);
+        if (host.isEmpty())
+            return std::nullopt;
+        return std::pair{std::move(parsed), std::move(host)};
     }
     return std::nullopt;
 }
 
-std::optional<QUrl> LinkParser::_prepared(const QUrl &uri, int depth)
+std::optional<LinkParser::Link> LinkParser::_prepared(const QUrl &uri, int depth)
 {
-    const QString host = uri.host(QUrl::FullyEncoded);
+    return _prepared(uri, uri.host(QUrl::FullyEncoded), depth);
+}
+
+std::optional<LinkParser::Link> LinkParser::_prepared(const QUrl &uri, QString host, int depth)
+{
     if (host.isEmpty())
         return std::nullopt;
-    QUrl p = uri;
-    if (p.scheme() != QLatin1String("https"))
-        p.setScheme(QStringLiteral("https"));
+    Link p;
+    p.uri = uri;
+    if (p.uri.scheme() != QLatin1String("https"))
+        p.uri.setScheme(QStringLiteral("https"));
     // QUrl already keeps hosts lower-case.
-    const QString canonical = _canonicalHost(host);
-    if (canonical != host)
-        p.setHost(canonical);
+    p.host = _canonicalHost(host);
+    if (p.host != host)
+        p.uri.setHost(p.host);
+    p.path = p.uri.path(QUrl::FullyEncoded);
     // At most three wrappers come off; a fourth stays in place.
     if (depth < 3) {
         if (auto target = _wrappedTarget(p))
-            return _prepared(*target, depth + 1);
+            return _prepared(target->first, std::move(target->second), depth + 1);
     }
     return p;
 }
 
-QStringList LinkParser::_parts(const QUrl &uri)
+std::vector<QStringView> LinkParser::_parts(QStringView path, QStringList &decoded)
 {
-    QStringList parts;
-    const QString path = uri.path(QUrl::FullyEncoded);
-    for (QStringView seg : QStringView(path).tokenize(u'/', Qt::SkipEmptyParts)) {
-        if (seg.contains(u'%'))
-            parts.append(QUrl::fromPercentEncoding(seg.toUtf8()));
-        else
-            parts.append(seg.toString());
+    std::vector<QStringView> parts;
+    for (QStringView seg : path.tokenize(u'/', Qt::SkipEmptyParts)) {
+        if (seg.contains(u'%')) {
+            // QString keeps its characters in place when the list grows.
+            decoded.append(QUrl::fromPercentEncoding(seg.toUtf8()));
+            parts.push_back(QStringView(decoded.last()));
+        } else {
+            parts.push_back(seg);
+        }
     }
     return parts;
+}
+
+std::optional<QString> LinkParser::_firstPart(QStringView path)
+{
+    for (QStringView seg : path.tokenize(u'/', Qt::SkipEmptyParts)) {
+        if (seg.contains(u'%'))
+            return QUrl::fromPercentEncoding(seg.toUtf8());
+        return seg.toString();
+    }
+    return std::nullopt;
 }
 
 // ---- Normal form and canonical key ----
@@ -466,18 +518,17 @@ QUrl LinkParser::normalize(const QUrl &uri)
     return _normalized(*p, _identify(*p));
 }
 
-QUrl LinkParser::_normalized(const QUrl &p, const std::optional<Identity> &identity)
+QUrl LinkParser::_normalized(const Link &link, const std::optional<Identity> &identity)
 {
-    const Source source = Sources::detect(p);
-    QString path = p.path(QUrl::FullyEncoded);
-    QueryMap query = QueryMap::of(p);
+    const QUrl &p = link.uri;
+    const Source source = Sources::detect(QStringView(link.host));
+    QString path = link.path;
+    QueryMap query = link.query();
 
     switch (source) {
     case Source::youtube: {
-        const QStringList parts = _parts(p);
-        const QString first = parts.isEmpty() ? QString() : parts.first().toLower();
-        if (identity && identity->kind == LinkKind::video &&
-            p.host(QUrl::FullyEncoded) != LinkHosts::youTubeShort &&
+        const QString first = _firstPart(path).value_or(QString()).toLower();
+        if (identity && identity->kind == LinkKind::video && link.host != LinkHosts::youTubeShort &&
             isOneOf(first, youTubeWatchMarkers)) {
             path = QStringLiteral("/watch");
             QueryMap watch;
@@ -509,8 +560,9 @@ QUrl LinkParser::_normalized(const QUrl &p, const std::optional<Identity> &ident
                 const auto value = query.value(key);
                 if (!value)
                     continue;
-                QUrl bare = p;
-                bare.setQuery(QString());
+                Link bare = link;
+                bare.uri.setQuery(QString());
+                bare.parsedQuery = QueryMap();
                 if (!_identify(bare))
                     kept.set(QString::fromUtf16(key), *value);
                 break;
@@ -531,7 +583,7 @@ QUrl LinkParser::_normalized(const QUrl &p, const std::optional<Identity> &ident
 
     QUrl n;
     n.setScheme(QStringLiteral("https"));
-    n.setHost(p.host(QUrl::FullyEncoded));
+    n.setHost(link.host);
     const int port = p.port();
     if (port != -1 && port != 443 && port != 80)
         n.setPort(port);
@@ -548,16 +600,19 @@ QUrl LinkParser::_normalized(const QUrl &p, const std::optional<Identity> &ident
 
 QString LinkParser::canonicalKey(const QUrl &uri)
 {
-    const auto p = _prepared(uri);
-    QUrl n = uri;
-    if (p) {
-        if (const auto identity = _identify(*p))
-            return identity->key();
-        n = _normalized(*p, std::nullopt);
-    }
-    QString text = n.host(QUrl::FullyEncoded);
-    if (text.startsWith(QLatin1String("www.")))
-        text.remove(0, 4);
+    const QString host = uri.host(QUrl::FullyEncoded);
+    const auto p = _prepared(uri, host, 0);
+    if (!p)
+        return _canonicalKey(uri, host);
+    if (const auto identity = _identify(*p))
+        return identity->key();
+    return _canonicalKey(_normalized(*p, std::nullopt), p->host);
+}
+
+QString LinkParser::_canonicalKey(const QUrl &n, QStringView host)
+{
+    QString text =
+        host.startsWith(QLatin1String("www.")) ? host.sliced(4).toString() : host.toString();
     // Another port is another server, so it stays part of the key.
     if (n.port() != -1)
         text += u':' + QString::number(n.port());
@@ -571,29 +626,52 @@ QString LinkParser::canonicalKey(const QUrl &uri)
         std::sort(pieces.begin(), pieces.end());
         text += u'?' + pieces.join(u'&');
     }
-    return Sources::name(Sources::detect(n)) + u':' + text;
+    return Sources::name(Sources::detect(host)) + u':' + text;
 }
 
 bool LinkParser::needsResolution(const QUrl &uri)
 {
-    if (identify(uri))
-        return false;
     const QString host = uri.host(QUrl::FullyEncoded);
+    const auto p = _prepared(uri, host, 0);
+    if (p && _identify(*p))
+        return false;
+    return _needsResolution(uri, host, Sources::detect(QStringView(host)));
+}
+
+bool LinkParser::_needsResolution(const QUrl &uri, const QString &host, Source source)
+{
     if (isOneOf(host, LinkHosts::shortLinkHosts))
         return true;
-    const QStringList parts = _parts(uri);
-    if (parts.isEmpty())
+    if (source != Source::tiktok && source != Source::instagram && source != Source::facebook)
         return false;
-    const QString first = parts.first().toLower();
-    switch (Sources::detect(uri)) {
-    case Source::tiktok:
-        return first == u"t";
-    case Source::instagram:
-    case Source::facebook:
-        return first == u"share";
-    default:
+    const auto first = _firstPart(uri.path(QUrl::FullyEncoded));
+    if (!first)
         return false;
+    const QString low = first->toLower();
+    return source == Source::tiktok ? low == u"t" : low == u"share";
+}
+
+LinkFacts LinkParser::facts(const QUrl &uri, std::optional<int> startAt)
+{
+    LinkFacts f;
+    const QString host = uri.host(QUrl::FullyEncoded);
+    f.source = Sources::detect(QStringView(host));
+    const auto p = _prepared(uri, host, 0);
+    if (p) {
+        f.identity = _identify(*p);
+        f.normalized = _normalized(*p, f.identity);
+    } else {
+        f.normalized = uri;
     }
+    if (f.identity)
+        f.canonicalKey = f.identity->key();
+    else
+        f.canonicalKey = _canonicalKey(f.normalized, p ? QStringView(p->host) : QStringView(host));
+    f.needsResolution = !f.identity && _needsResolution(uri, host, f.source);
+    f.isVertical = _isVertical(f.identity, f.source);
+    f.youTubeThumbnail = _youTubeThumbnail(f.identity);
+    f.embedUrl = _embedUrl(f.identity, startAt);
+    return f;
 }
 
 // ---- Hashtags and time marks ----
