@@ -581,20 +581,18 @@ QUrl LinkParser::_normalized(const Link &link, const std::optional<Identity> &id
     while (path.contains(QLatin1String("//")))
         path.replace(QLatin1String("//"), QLatin1String("/"));
 
-    QUrl n;
+    // Built from the prepared link rather than afresh, so that its host is kept as it
+    // is instead of being put through Qt's host checks once more.
+    QUrl n = p;
     n.setScheme(QStringLiteral("https"));
-    n.setHost(link.host);
+    n.setUserInfo(QString());
     const int port = p.port();
-    if (port != -1 && port != 443 && port != 80)
-        n.setPort(port);
+    if (port == 443 || port == 80)
+        n.setPort(-1);
     n.setPath(path, QUrl::TolerantMode);
-    if (!query.isEmpty())
-        n.setQuery(query.encoded(), QUrl::TolerantMode);
-    if (source == Source::vimeo) {
-        const QString fragment = p.fragment(QUrl::FullyEncoded);
-        if (!fragment.isEmpty())
-            n.setFragment(fragment, QUrl::TolerantMode);
-    }
+    n.setQuery(query.isEmpty() ? QString() : query.encoded(), QUrl::TolerantMode);
+    const QString fragment = source == Source::vimeo ? p.fragment(QUrl::FullyEncoded) : QString();
+    n.setFragment(fragment.isEmpty() ? QString() : fragment, QUrl::TolerantMode);
     return n;
 }
 

@@ -131,18 +131,25 @@ private:
     }
     void quoted(QStringView text)
     {
+        // Plain runs go out as they are; only escaped characters are built.
         constexpr qsizetype slice = 1 << 16;
-        m_buffer.clear();
-        m_buffer += u'"';
-        for (const QChar c : text) {
-            appendEscaped(m_buffer, c);
-            if (m_buffer.size() >= slice) {
-                m_out << m_buffer;
+        m_out << '"';
+        qsizetype from = 0;
+        for (qsizetype i = 0; i < text.size(); ++i) {
+            const QChar c = text[i];
+            const bool plain = c.unicode() >= 0x20 && c != u'"' && c != u'\\' && !c.isSurrogate();
+            if (plain && i - from < slice)
+                continue;
+            m_out << text.sliced(from, i - from);
+            from = i;
+            if (!plain) {
                 m_buffer.clear();
+                appendEscaped(m_buffer, c);
+                m_out << m_buffer;
+                from = i + 1;
             }
         }
-        m_buffer += u'"';
-        m_out << m_buffer;
+        m_out << text.sliced(from) << '"';
     }
 
     QTextStream &m_out;
