@@ -395,8 +395,10 @@ std::optional<QUrl> LinkParser::_makeUri(QStringView piece)
     if (!uri.isValid())
         return std::nullopt;
     const QString host = uri.host(QUrl::FullyEncoded);
+    if (host.isEmpty() || !host.contains(u'.'))
+        return std::nullopt;
     // Longer is no DNS name; such a host is noise, and costly to carry along.
-    if (host.isEmpty() || !host.contains(u'.') || host.size() > MaxHostLength)
+    if (host.size() - (host.endsWith(u'.') ? 1 : 0) > MaxHostLength)
         return std::nullopt;
     const QString scheme = uri.scheme();
     if (scheme != QLatin1String("http") && scheme != QLatin1String("https"))

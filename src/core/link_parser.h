@@ -69,9 +69,9 @@ struct LinkFacts {
 // Finds, cleans and identifies links. Stateless; every operation is total.
 class LinkParser {
 public:
-    // The longest host a link may have: a DNS name is at most 253 characters, and
-    // one final dot may follow.
-    static constexpr qsizetype MaxHostLength = 254;
+    // The longest host a link found in text may have: a DNS name is at most 253
+    // characters, not counting one final dot.
+    static constexpr qsizetype MaxHostLength = 253;
 
     static QList<QUrl> urls(QStringView text);
     static std::optional<QUrl> firstUrl(QStringView text);
