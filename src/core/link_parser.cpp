@@ -226,6 +226,7 @@ QueryMap QueryMap::parse(QStringView encodedQuery)
             continue;
         }
         if (positions.isEmpty()) {
+            positions.reserve(encodedQuery.count(u'&') + 1);
             for (qsizetype i = 0; i < entries.size(); ++i)
                 positions.insert(entries[i].first, i);
         }
@@ -245,12 +246,20 @@ QueryMap QueryMap::of(const QUrl &uri)
     return parse(uri.query(QUrl::FullyEncoded));
 }
 
-QString QueryMap::encodeComponent(QStringView text)
+namespace {
+
+void appendComponent(QString &out, QStringView text)
 {
+    // Most keys and values need no escapes at all.
+    if (std::all_of(text.begin(), text.end(), [](QChar c) {
+            return c.unicode() < 0x80 && isUnreserved(char(c.unicode()));
+        })) {
+        out += text;
+        return;
+    }
     static const char hex[] = "0123456789ABCDEF";
     const QByteArray bytes = text.toUtf8();
-    QString out;
-    out.reserve(bytes.size());
+    out.reserve(out.size() + bytes.size());
     for (const char c : bytes) {
         if (isUnreserved(c)) {
             out += QLatin1Char(c);
@@ -263,6 +272,14 @@ QString QueryMap::encodeComponent(QStringView text)
             out += QLatin1Char(hex[b & 0xF]);
         }
     }
+}
+
+} // namespace
+
+QString QueryMap::encodeComponent(QStringView text)
+{
+    QString out;
+    appendComponent(out, text);
     return out;
 }
 
@@ -272,9 +289,9 @@ QString QueryMap::encoded() const
     for (const auto &[key, value] : m_entries) {
         if (!out.isEmpty())
             out += u'&';
-        out += encodeComponent(key);
+        appendComponent(out, key);
         out += u'=';
-        out += encodeComponent(value);
+        appendComponent(out, value);
     }
     return out;
 }
@@ -529,6 +546,9 @@ QUrl LinkParser::_normalized(const Link &link, const std::optional<Identity> &id
 
     switch (source) {
     case Source::youtube: {
+        // Only the kept keys are left first: setting each of thousands of keys would
+        // look through all the others.
+        query.removeIf([](const QString &key) { return !isOneOf(key, youTubeKeptKeys); });
         const QString first = _firstPart(path).value_or(QString()).toLower();
         if (identity && identity->kind == LinkKind::video && link.host != LinkHosts::youTubeShort &&
             isOneOf(first, youTubeWatchMarkers)) {
@@ -541,7 +561,6 @@ QUrl LinkParser::_normalized(const Link &link, const std::optional<Identity> &id
             }
             query = std::move(watch);
         }
-        query.removeIf([](const QString &key) { return !isOneOf(key, youTubeKeptKeys); });
         break;
     }
     case Source::instagram:
@@ -622,9 +641,15 @@ QString LinkParser::_canonicalKey(const QUrl &n, QStringView host)
     text += pathText;
     const QString query = n.query(QUrl::FullyEncoded);
     if (!query.isEmpty()) {
-        QStringList pieces = query.split(u'&');
+        QList<QStringView> pieces = QStringView(query).split(u'&');
         std::sort(pieces.begin(), pieces.end());
-        text += u'?' + pieces.join(u'&');
+        text.reserve(text.size() + query.size() + 1);
+        QChar separator = u'?';
+        for (QStringView piece : pieces) {
+            text += separator;
+            text += piece;
+            separator = u'&';
+        }
     }
     return Sources::name(Sources::detect(host)) + u':' + text;
 }
