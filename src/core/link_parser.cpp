@@ -363,6 +363,7 @@ QList<QUrl> LinkParser::urls(QStringView text)
 
     QList<QUrl> result;
     QSet<QString> seen;
+    seen.reserve(qsizetype(spans.size()));
     qsizetype runningEnd = 0;
     for (const Span &s : spans) {
         if (s.start < runningEnd)
@@ -505,6 +506,8 @@ std::optional<LinkParser::Link> LinkParser::_prepared(const QUrl &uri, QString h
 std::vector<QStringView> LinkParser::_parts(QStringView path, QStringList &decoded)
 {
     std::vector<QStringView> parts;
+    // Reserved at once: growing by doubling would hold a huge path's list twice over.
+    parts.reserve(std::size_t(path.count(u'/')) + 1);
     for (QStringView seg : path.tokenize(u'/', Qt::SkipEmptyParts)) {
         if (seg.contains(u'%')) {
             // QString keeps its characters in place when the list grows.
