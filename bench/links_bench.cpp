@@ -237,7 +237,6 @@ void eachOperation(benchmark::State &state)
 }
 BENCHMARK(eachOperation)->Unit(benchmark::kMillisecond)->MinTime(3);
 
-#ifndef MIVORA_BENCH_WITHOUT_FACTS
 void facts(benchmark::State &state)
 {
     const QList<QUrl> &list = links();
@@ -248,7 +247,6 @@ void facts(benchmark::State &state)
     state.SetItemsProcessed(int64_t(state.iterations()) * list.size());
 }
 BENCHMARK(facts)->Unit(benchmark::kMillisecond)->MinTime(3);
-#endif
 
 // A line of 50 MB in the shapes a hostile text takes.
 QString hugeLine(int64_t shape)
