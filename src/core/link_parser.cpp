@@ -666,6 +666,7 @@ bool LinkParser::needsResolution(const QUrl &uri)
     return _needsResolution(uri, host, Sources::detect(QStringView(host)));
 }
 
+// The rule for a link that has no identity; `host` and `source` are the link's own.
 bool LinkParser::_needsResolution(const QUrl &uri, const QString &host, Source source)
 {
     if (isOneOf(host, LinkHosts::shortLinkHosts))

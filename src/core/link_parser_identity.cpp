@@ -99,8 +99,8 @@ bool isLowerAscii(QStringView s)
 }
 
 // The path segments of a prepared link as written, held as views so that a path of
-// millions of segments costs no string per segment. Lower-cased forms are made only
-// where a segment is not already lower-case ASCII.
+// millions of segments costs no string per segment. A segment is lower-cased into a
+// string only to compare it when it is not plain ASCII.
 struct Segments {
     std::vector<QStringView> seg;
     QStringList decoded; // segments that held escapes

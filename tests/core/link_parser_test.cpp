@@ -933,3 +933,23 @@ TEST(LinkParserFacts, AgreeWithEachOperation)
         EXPECT_EQ(f.embedUrl, LinkParser::embedUrl(u, 7));
     }
 }
+
+TEST(LinkParserIdentify, PathMarkersMatchWhenLowerCasedOnly)
+{
+    const struct {
+        const char *url;
+        std::optional<std::string> key;
+    } cases[] = {
+        {"https://www.youtube.com/SHORTS/dQw4w9WgXcQ", "youtube:dQw4w9WgXcQ"},
+        {"https://www.youtube.com/%53horts/dQw4w9WgXcQ", "youtube:dQw4w9WgXcQ"},
+        // A long s folds to "s" but does not lower-case to it.
+        {"https://www.youtube.com/\u017Fhorts/dQw4w9WgXcQ", std::nullopt},
+        {"https://t.me/S/Channel/123", "telegram:channel/123"},
+        {"https://vimeo.com/CHANNELS/123", std::nullopt},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.url);
+        const auto identity = LinkParser::identify(url(c.url));
+        EXPECT_EQ(identity ? std::optional(identity->key().toStdString()) : std::nullopt, c.key);
+    }
+}
