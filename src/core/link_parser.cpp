@@ -241,6 +241,27 @@ QueryMap QueryMap::parse(QStringView encodedQuery)
     return map;
 }
 
+std::optional<QString> QueryLookup::value(QAnyStringView key) const
+{
+    // As the map reads it: the last piece with the key gives the value.
+    std::optional<QStringView> found;
+    for (QStringView piece : m_query.tokenize(u'&')) {
+        if (piece.isEmpty())
+            continue;
+        const qsizetype eq = piece.indexOf(u'=');
+        if (eq == 0)
+            continue;
+        const QStringView raw = eq < 0 ? piece : piece.first(eq);
+        const bool plain = !raw.contains(u'%') && !raw.contains(u'+');
+        if (plain ? QAnyStringView::equal(raw, key)
+                  : QAnyStringView::equal(percentDecode(raw), key))
+            found = eq < 0 ? QStringView() : piece.sliced(eq + 1);
+    }
+    if (!found)
+        return std::nullopt;
+    return percentDecode(*found);
+}
+
 QueryMap QueryMap::of(const QUrl &uri)
 {
     return parse(uri.query(QUrl::FullyEncoded));
@@ -449,7 +470,7 @@ QString LinkParser::_canonicalHost(const QString &host)
 const QueryMap &LinkParser::Link::query() const
 {
     if (!parsedQuery)
-        parsedQuery = QueryMap::of(uri);
+        parsedQuery = QueryMap::parse(queryText);
     return *parsedQuery;
 }
 
@@ -460,7 +481,7 @@ std::optional<std::pair<QUrl, QString>> LinkParser::_wrappedTarget(const Link &l
             continue;
         if (!w.path.isEmpty() && link.path != w.path)
             return std::nullopt;
-        const QueryMap &query = link.query();
+        const QueryLookup query = link.lookup();
         std::optional<QString> target = query.value(w.key);
         if (!target && !w.fallbackKey.isEmpty())
             target = query.value(w.fallbackKey);
@@ -495,6 +516,7 @@ std::optional<LinkParser::Link> LinkParser::_prepared(const QUrl &uri, QString h
     if (p.host != host)
         p.uri.setHost(p.host);
     p.path = p.uri.path(QUrl::FullyEncoded);
+    p.queryText = p.uri.query(QUrl::FullyEncoded);
     // At most three wrappers come off; a fourth stays in place.
     if (depth < 3) {
         if (auto target = _wrappedTarget(p))
@@ -586,6 +608,7 @@ QUrl LinkParser::_normalized(const Link &link, const std::optional<Identity> &id
                     continue;
                 Link bare = link;
                 bare.uri.setQuery(QString());
+                bare.queryText = QString();
                 bare.parsedQuery = QueryMap();
                 if (!_identify(bare))
                     kept.set(QString::fromUtf16(key), *value);

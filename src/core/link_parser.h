@@ -53,6 +53,18 @@ private:
     QList<Entry> m_entries;
 };
 
+// Looks keys up in an encoded query without building its map, with the answers
+// QueryMap::parse(encodedQuery).value(key) would give.
+class QueryLookup {
+public:
+    explicit QueryLookup(QStringView encodedQuery) : m_query(encodedQuery) {}
+    std::optional<QString> value(QAnyStringView key) const;
+    bool contains(QAnyStringView key) const { return value(key).has_value(); }
+
+private:
+    QStringView m_query;
+};
+
 // What the link operations below give for one link, each as its own operation
 // would give it.
 struct LinkFacts {
@@ -96,8 +108,10 @@ private:
     // Qt's whole IDNA pass over it again, which is what a huge host costs.
     struct Link {
         QUrl uri;
-        QString host; // encoded, lower-case
-        QString path; // encoded
+        QString host;      // encoded, lower-case
+        QString path;      // encoded
+        QString queryText; // encoded
+        QueryLookup lookup() const { return QueryLookup(queryText); }
         // Parsed on first use, then kept.
         const QueryMap &query() const;
         mutable std::optional<QueryMap> parsedQuery;

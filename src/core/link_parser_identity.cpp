@@ -156,7 +156,7 @@ Identity make(Source source, QString id, LinkKind kind, std::optional<QString> h
 
 using Result = std::optional<Identity>;
 
-Result youTube(const QString &host, const Segments &s, const QueryMap &query)
+Result youTube(const QString &host, const Segments &s, const QueryLookup &query)
 {
     if (host == LinkHosts::youTubeShort) {
         if (auto id = youTubeId(s.size() ? std::optional<QStringView>(s.at(0)) : std::nullopt))
@@ -206,7 +206,7 @@ Result instagram(const Segments &s)
     return std::nullopt;
 }
 
-Result tikTok(const QString &host, const Segments &s, const QueryMap &query)
+Result tikTok(const QString &host, const Segments &s, const QueryLookup &query)
 {
     if (host == LinkHosts::tikTokVm || host == LinkHosts::tikTokVt || s.first() == u"t")
         return std::nullopt;
@@ -228,7 +228,7 @@ Result tikTok(const QString &host, const Segments &s, const QueryMap &query)
     return std::nullopt;
 }
 
-Result vimeo(const Segments &s, const QueryMap &query)
+Result vimeo(const Segments &s, const QueryLookup &query)
 {
     qsizetype i = s.size() - 1;
     while (i >= 0 && !isAllDigits(s.at(i)))
@@ -261,7 +261,7 @@ Result x(const Segments &s)
     return std::nullopt;
 }
 
-Result facebook(const QString &host, const Segments &s, const QueryMap &query)
+Result facebook(const QString &host, const Segments &s, const QueryLookup &query)
 {
     if (s.first() == u"share" || host == LinkHosts::facebookVideoShort)
         return std::nullopt;
@@ -282,7 +282,7 @@ Result facebook(const QString &host, const Segments &s, const QueryMap &query)
     return std::nullopt;
 }
 
-Result vk(const QString &path, const Segments &s, const QueryMap &query)
+Result vk(const QString &path, const Segments &s, const QueryLookup &query)
 {
     const std::optional<QString> places[] = {path, query.value(u"z"), query.value(u"w")};
     for (const auto &place : places) {
@@ -303,7 +303,7 @@ Result vk(const QString &path, const Segments &s, const QueryMap &query)
     return std::nullopt;
 }
 
-Result rutube(const Segments &s, const QueryMap &query)
+Result rutube(const Segments &s, const QueryLookup &query)
 {
     const auto at = std::find_if(s.seg.begin(), s.seg.end(),
                                  [](QStringView v) { return v.size() == 32 && isHex(v, 32); });
@@ -315,7 +315,7 @@ Result rutube(const Segments &s, const QueryMap &query)
     return make(Source::rutube, at->toString().toLower(), kind, query.value(u"p"));
 }
 
-Result twitch(const QString &host, const Segments &s, const QueryMap &query)
+Result twitch(const QString &host, const Segments &s, const QueryLookup &query)
 {
     if (host == LinkHosts::twitchClips) {
         const std::optional<QString> candidate =
@@ -388,7 +388,7 @@ Result threads(const Segments &s)
     return make(Source::threads, next->toString(), LinkKind::post);
 }
 
-Result dailymotion(const QString &host, const Segments &s, const QueryMap &query)
+Result dailymotion(const QString &host, const Segments &s, const QueryLookup &query)
 {
     std::optional<QString> candidate;
     if (host == LinkHosts::dailymotionShort) {
@@ -432,27 +432,27 @@ std::optional<Identity> LinkParser::_identify(const Link &link)
     Segments s;
     s.seg = _parts(link.path, s.decoded);
     s.setFirst();
-    const auto query = [&link]() -> const QueryMap & { return link.query(); };
+    const QueryLookup query = link.lookup();
 
     switch (source) {
     case Source::youtube:
-        return youTube(host, s, query());
+        return youTube(host, s, query);
     case Source::instagram:
         return instagram(s);
     case Source::tiktok:
-        return tikTok(host, s, query());
+        return tikTok(host, s, query);
     case Source::vimeo:
-        return vimeo(s, query());
+        return vimeo(s, query);
     case Source::x:
         return x(s);
     case Source::facebook:
-        return facebook(host, s, query());
+        return facebook(host, s, query);
     case Source::vk:
-        return vk(link.path, s, query());
+        return vk(link.path, s, query);
     case Source::rutube:
-        return rutube(s, query());
+        return rutube(s, query);
     case Source::twitch:
-        return twitch(host, s, query());
+        return twitch(host, s, query);
     case Source::pinterest:
         return pinterest(s);
     case Source::reddit:
@@ -464,7 +464,7 @@ std::optional<Identity> LinkParser::_identify(const Link &link)
     case Source::threads:
         return threads(s);
     case Source::dailymotion:
-        return dailymotion(host, s, query());
+        return dailymotion(host, s, query);
     case Source::web:
         break;
     }
@@ -589,7 +589,8 @@ QUrl LinkParser::urlAt(const QUrl &uri, int at)
             return uri;
         QueryMap query;
         query.set(QStringLiteral("v"), identity->id);
-        if (const auto list = QueryMap::of(n).value(u"list"))
+        const QString encodedQuery = n.query(QUrl::FullyEncoded);
+        if (const auto list = QueryLookup(encodedQuery).value(u"list"))
             query.set(QStringLiteral("list"), *list);
         query.set(QStringLiteral("t"), seconds(at) + u's');
         QUrl watch;

@@ -79,6 +79,32 @@ TEST(QueryMap, ManyKeysKeepFirstPositionAndLastValue)
     EXPECT_EQ(QueryMap::parse(pieces.join(u'&')).entries(), expected);
 }
 
+TEST(QueryMap, LookupWithoutTheMapGivesTheMapsValues)
+{
+    const char *queries[] = {
+        "a=1&b=2&a=3",
+        "flag&=dropped&k=a+b%2Bc",
+        "a=1&&b=&",
+        "%61=x&a=y&%61",
+        "+a=1&%20a=2",
+        "%D0%BA=%D0%B2&x=1=2",
+        "a",
+        "=a&a=&a",
+        "",
+        "&&&",
+    };
+    const char *keys[] = {"a", "b", "flag", "k", " a", "x", "Ðº", "", "c"};
+    for (const char *query : queries) {
+        const QString text = QString::fromUtf8(query);
+        const QueryMap map = QueryMap::parse(text);
+        for (const char *key : keys) {
+            SCOPED_TRACE(std::string(query) + " / " + key);
+            EXPECT_EQ(QueryLookup(text).value(QString::fromUtf8(key)),
+                      map.value(QString::fromUtf8(key)));
+        }
+    }
+}
+
 TEST(QueryMap, EncodesOnlyUnreservedAsIsAndSpaceAsPlus)
 {
     QueryMap map;
