@@ -1,5 +1,6 @@
 // Link finding over a large chat log and canonical keys over many links.
 // Goals on one core: urls >= 50 MB/s of text, canonicalKey >= 300,000 links/s.
+// A hostile line of 50 MB, read as one link or searched as text: a few seconds.
 
 #include "core/link_parser.h"
 
@@ -215,5 +216,103 @@ void canonicalKey(benchmark::State &state)
     state.SetItemsProcessed(int64_t(state.iterations()) * list.size());
 }
 BENCHMARK(canonicalKey)->Unit(benchmark::kMillisecond)->MinTime(3);
+
+// Every operation a new item's link goes through (the library, the sorter, the cards).
+void eachOperation(benchmark::State &state)
+{
+    const QList<QUrl> &list = links();
+    for (auto _ : state) {
+        for (const QUrl &u : list) {
+            benchmark::DoNotOptimize(LinkParser::normalize(u));
+            benchmark::DoNotOptimize(LinkParser::canonicalKey(u));
+            benchmark::DoNotOptimize(Sources::detect(u));
+            benchmark::DoNotOptimize(LinkParser::identify(u));
+            benchmark::DoNotOptimize(LinkParser::needsResolution(u));
+            benchmark::DoNotOptimize(LinkParser::isVertical(u));
+            benchmark::DoNotOptimize(LinkParser::youTubeThumbnail(u));
+            benchmark::DoNotOptimize(LinkParser::embedUrl(u));
+        }
+    }
+    state.SetItemsProcessed(int64_t(state.iterations()) * list.size());
+}
+BENCHMARK(eachOperation)->Unit(benchmark::kMillisecond)->MinTime(3);
+
+void facts(benchmark::State &state)
+{
+    const QList<QUrl> &list = links();
+    for (auto _ : state) {
+        for (const QUrl &u : list)
+            benchmark::DoNotOptimize(LinkParser::facts(u));
+    }
+    state.SetItemsProcessed(int64_t(state.iterations()) * list.size());
+}
+BENCHMARK(facts)->Unit(benchmark::kMillisecond)->MinTime(3);
+
+// A line of 50 MB in the shapes a hostile text takes.
+QString hugeLine(int64_t shape)
+{
+    constexpr qsizetype size = 50'000'000;
+    switch (shape) {
+    case 0: // one host of millions of dots
+        return QStringLiteral("https://") + QStringLiteral("a.").repeated(size / 2) +
+               QStringLiteral("com/");
+    case 1: // a path of millions of segments
+        return QStringLiteral("https://www.youtube.com/") +
+               QStringLiteral("p/").repeated(size / 2) + QStringLiteral("watch?v=dQw4w9WgXcQ");
+    case 2: { // a query of millions of distinct keys
+        QString q = QStringLiteral("https://www.youtube.com/watch?v=dQw4w9WgXcQ&");
+        q.reserve(size + 16);
+        for (int i = 0; q.size() < size; ++i)
+            q += u'k' + QString::number(i) + QStringLiteral("=1&");
+        return q;
+    }
+    default: // a million links
+        return QStringLiteral("https://youtu.be/dQw4w9WgXcQ?t=1 https://example.com/a?b=1 ")
+            .repeated(size / 56);
+    }
+}
+
+// The line read as one link, with what `mivora-cli url` asks of it.
+void hugeLink(benchmark::State &state)
+{
+    const QString line = hugeLine(state.range(0));
+    for (auto _ : state) {
+        const QUrl u(line, QUrl::TolerantMode);
+        benchmark::DoNotOptimize(u.toString(QUrl::FullyEncoded));
+        benchmark::DoNotOptimize(LinkParser::normalize(u).toString(QUrl::FullyEncoded));
+        benchmark::DoNotOptimize(LinkParser::canonicalKey(u));
+        benchmark::DoNotOptimize(Sources::detect(u));
+        benchmark::DoNotOptimize(LinkParser::identify(u));
+        benchmark::DoNotOptimize(LinkParser::needsResolution(u));
+        benchmark::DoNotOptimize(LinkParser::isVertical(u));
+        benchmark::DoNotOptimize(LinkParser::youTubeThumbnail(u));
+        benchmark::DoNotOptimize(LinkParser::embedUrl(u));
+    }
+}
+BENCHMARK(hugeLink)
+    ->ArgName("shape")
+    ->DenseRange(0, 3)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->Repetitions(2);
+
+// The line searched as text, with what `mivora-cli text` asks of it.
+void hugeText(benchmark::State &state)
+{
+    const QString line = hugeLine(state.range(0));
+    for (auto _ : state) {
+        const QList<QUrl> found = LinkParser::urls(line);
+        benchmark::DoNotOptimize(found);
+        benchmark::DoNotOptimize(LinkParser::firstUrl(line));
+        benchmark::DoNotOptimize(LinkParser::hashtags(line));
+        benchmark::DoNotOptimize(LinkParser::timecodes(line));
+    }
+}
+BENCHMARK(hugeText)
+    ->ArgName("shape")
+    ->DenseRange(0, 3)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->Repetitions(2);
 
 } // namespace

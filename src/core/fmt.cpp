@@ -85,10 +85,10 @@ const LatinFolds &latinFolds()
 {
     static const LatinFolds table = [] {
         const std::pair<const char16_t *, const char16_t *> rows[] = {
-            {u"áàâäãå", u"a"}, {u"ç", u"c"},   {u"éèêë", u"e"}, {u"íìîï", u"i"}, {u"ñ", u"n"},
-            {u"óòôöõ", u"o"},  {u"úùûü", u"u"}, {u"ýÿ", u"y"},   {u"š", u"s"},    {u"ž", u"z"},
-            {u"č", u"c"},      {u"ł", u"l"},   {u"ß", u"ss"},   {u"ø", u"o"},    {u"æ", u"ae"},
-            {u"œ", u"oe"},
+            {u"áàâäãå", u"a"}, {u"ç", u"c"},     {u"éèêë", u"e"}, {u"íìîï", u"i"},
+            {u"ñ", u"n"},      {u"óòôöõ", u"o"}, {u"úùûü", u"u"}, {u"ýÿ", u"y"},
+            {u"š", u"s"},      {u"ž", u"z"},     {u"č", u"c"},    {u"ł", u"l"},
+            {u"ß", u"ss"},     {u"ø", u"o"},     {u"æ", u"ae"},   {u"œ", u"oe"},
         };
         LatinFolds t;
         for (const auto &[from, to] : rows) {
@@ -107,10 +107,14 @@ const LatinFolds &latinFolds()
 char16_t cyrillicFold(char16_t c)
 {
     switch (c) {
-    case u'ё': return u'е';
-    case u'й': return u'и';
-    case u'ї': return u'і';
-    default: return 0;
+    case u'ё':
+        return u'е';
+    case u'й':
+        return u'и';
+    case u'ї':
+        return u'і';
+    default:
+        return 0;
     }
 }
 

@@ -1,9 +1,9 @@
 #include "core/l10n.h"
 
 #include <QCoreApplication>
+#include <QLibraryInfo>
 #include <QLocale>
 #include <QPointer>
-#include <QLibraryInfo>
 #include <QTranslator>
 
 #include <algorithm>

@@ -208,6 +208,9 @@ QueryMap QueryMap::parse(QStringView encodedQuery)
     QueryMap map;
     if (encodedQuery.isEmpty())
         return map;
+    // Past a few keys, positions come from a hash, so a query of many keys stays linear.
+    constexpr qsizetype linearKeys = 8;
+    QHash<QString, qsizetype> positions;
     for (QStringView piece : encodedQuery.tokenize(u'&')) {
         // An empty piece ("a=1&&b=2", a trailing "&") carries no key at all.
         if (piece.isEmpty())
@@ -216,10 +219,47 @@ QueryMap QueryMap::parse(QStringView encodedQuery)
         if (eq == 0)
             continue;
         const QString key = percentDecode(eq < 0 ? piece : piece.first(eq));
-        const QString value = eq < 0 ? QString() : percentDecode(piece.sliced(eq + 1));
-        map.set(key, value);
+        QString value = eq < 0 ? QString() : percentDecode(piece.sliced(eq + 1));
+        auto &entries = map.m_entries;
+        if (entries.size() < linearKeys) {
+            map.set(key, value);
+            continue;
+        }
+        if (positions.isEmpty()) {
+            positions.reserve(encodedQuery.count(u'&') + 1);
+            for (qsizetype i = 0; i < entries.size(); ++i)
+                positions.insert(entries[i].first, i);
+        }
+        const auto at = positions.constFind(key);
+        if (at != positions.cend()) {
+            entries[*at].second = std::move(value);
+        } else {
+            positions.insert(key, entries.size());
+            entries.append({key, std::move(value)});
+        }
     }
     return map;
+}
+
+std::optional<QString> QueryLookup::value(QAnyStringView key) const
+{
+    // As the map reads it: the last piece with the key gives the value.
+    std::optional<QStringView> found;
+    for (QStringView piece : m_query.tokenize(u'&')) {
+        if (piece.isEmpty())
+            continue;
+        const qsizetype eq = piece.indexOf(u'=');
+        if (eq == 0)
+            continue;
+        const QStringView raw = eq < 0 ? piece : piece.first(eq);
+        const bool plain = !raw.contains(u'%') && !raw.contains(u'+');
+        if (plain ? QAnyStringView::equal(raw, key)
+                  : QAnyStringView::equal(percentDecode(raw), key))
+            found = eq < 0 ? QStringView() : piece.sliced(eq + 1);
+    }
+    if (!found)
+        return std::nullopt;
+    return percentDecode(*found);
 }
 
 QueryMap QueryMap::of(const QUrl &uri)
@@ -227,12 +267,20 @@ QueryMap QueryMap::of(const QUrl &uri)
     return parse(uri.query(QUrl::FullyEncoded));
 }
 
-QString QueryMap::encodeComponent(QStringView text)
+namespace {
+
+void appendComponent(QString &out, QStringView text)
 {
+    // Most keys and values need no escapes at all.
+    if (std::all_of(text.begin(), text.end(), [](QChar c) {
+            return c.unicode() < 0x80 && isUnreserved(char(c.unicode()));
+        })) {
+        out += text;
+        return;
+    }
     static const char hex[] = "0123456789ABCDEF";
     const QByteArray bytes = text.toUtf8();
-    QString out;
-    out.reserve(bytes.size());
+    out.reserve(out.size() + bytes.size());
     for (const char c : bytes) {
         if (isUnreserved(c)) {
             out += QLatin1Char(c);
@@ -245,6 +293,14 @@ QString QueryMap::encodeComponent(QStringView text)
             out += QLatin1Char(hex[b & 0xF]);
         }
     }
+}
+
+} // namespace
+
+QString QueryMap::encodeComponent(QStringView text)
+{
+    QString out;
+    appendComponent(out, text);
     return out;
 }
 
@@ -254,9 +310,9 @@ QString QueryMap::encoded() const
     for (const auto &[key, value] : m_entries) {
         if (!out.isEmpty())
             out += u'&';
-        out += encodeComponent(key);
+        appendComponent(out, key);
         out += u'=';
-        out += encodeComponent(value);
+        appendComponent(out, value);
     }
     return out;
 }
@@ -328,6 +384,7 @@ QList<QUrl> LinkParser::urls(QStringView text)
 
     QList<QUrl> result;
     QSet<QString> seen;
+    seen.reserve(qsizetype(spans.size()));
     qsizetype runningEnd = 0;
     for (const Span &s : spans) {
         if (s.start < runningEnd)
@@ -347,11 +404,17 @@ QList<QUrl> LinkParser::urls(QStringView text)
 
 std::optional<QUrl> LinkParser::firstUrl(QStringView text)
 {
-    const QList<QUrl> found = urls(text);
+    return firstUrl(urls(text));
+}
+
+std::optional<QUrl> LinkParser::firstUrl(const QList<QUrl> &found)
+{
     if (found.isEmpty())
         return std::nullopt;
     for (const QUrl &uri : found) {
-        if (identify(uri) || needsResolution(uri))
+        const QString host = uri.host(QUrl::FullyEncoded);
+        const auto p = _prepared(uri, host, 0);
+        if ((p && _identify(*p)) || _needsResolution(uri, host, Sources::detect(QStringView(host))))
             return uri;
     }
     return found.first();
@@ -372,6 +435,9 @@ std::optional<QUrl> LinkParser::_makeUri(QStringView piece)
         return std::nullopt;
     const QString host = uri.host(QUrl::FullyEncoded);
     if (host.isEmpty() || !host.contains(u'.'))
+        return std::nullopt;
+    // Longer is no DNS name; such a host is noise, and costly to carry along.
+    if (host.size() - (host.endsWith(u'.') ? 1 : 0) > MaxHostLength)
         return std::nullopt;
     const QString scheme = uri.scheme();
     if (scheme != QLatin1String("http") && scheme != QLatin1String("https"))
@@ -401,59 +467,89 @@ QString LinkParser::_canonicalHost(const QString &host)
     return it == aliases.to.cend() ? host : QString(*it);
 }
 
-std::optional<QUrl> LinkParser::_wrappedTarget(const QUrl &uri)
+const QueryMap &LinkParser::Link::query() const
 {
-    const QString host = uri.host(QUrl::FullyEncoded);
+    if (!parsedQuery)
+        parsedQuery = QueryMap::parse(queryText);
+    return *parsedQuery;
+}
+
+std::optional<std::pair<QUrl, QString>> LinkParser::_wrappedTarget(const Link &link)
+{
     for (const auto &w : LinkHosts::wrappers) {
-        if (host != w.host)
+        if (link.host != w.host)
             continue;
-        if (!w.path.isEmpty() && uri.path(QUrl::FullyEncoded) != w.path)
+        if (!w.path.isEmpty() && link.path != w.path)
             return std::nullopt;
-        const QueryMap query = QueryMap::of(uri);
+        const QueryLookup query = link.lookup();
         std::optional<QString> target = query.value(w.key);
         if (!target && !w.fallbackKey.isEmpty())
             target = query.value(w.fallbackKey);
         if (!target)
             return std::nullopt;
         QUrl parsed(*target, QUrl::TolerantMode);
-        if (!parsed.isValid() || parsed.host(QUrl::FullyEncoded).isEmpty())
+        if (!parsed.isValid())
             return std::nullopt;
-        return parsed;
+        QString host = parsed.host(QUrl::FullyEncoded);
+        if (host.isEmpty())
+            return std::nullopt;
+        return std::pair{std::move(parsed), std::move(host)};
     }
     return std::nullopt;
 }
 
-std::optional<QUrl> LinkParser::_prepared(const QUrl &uri, int depth)
+std::optional<LinkParser::Link> LinkParser::_prepared(const QUrl &uri, int depth)
 {
-    const QString host = uri.host(QUrl::FullyEncoded);
+    return _prepared(uri, uri.host(QUrl::FullyEncoded), depth);
+}
+
+std::optional<LinkParser::Link> LinkParser::_prepared(const QUrl &uri, QString host, int depth)
+{
     if (host.isEmpty())
         return std::nullopt;
-    QUrl p = uri;
-    if (p.scheme() != QLatin1String("https"))
-        p.setScheme(QStringLiteral("https"));
+    Link p;
+    p.uri = uri;
+    if (p.uri.scheme() != QLatin1String("https"))
+        p.uri.setScheme(QStringLiteral("https"));
     // QUrl already keeps hosts lower-case.
-    const QString canonical = _canonicalHost(host);
-    if (canonical != host)
-        p.setHost(canonical);
+    p.host = _canonicalHost(host);
+    if (p.host != host)
+        p.uri.setHost(p.host);
+    p.path = p.uri.path(QUrl::FullyEncoded);
+    p.queryText = p.uri.query(QUrl::FullyEncoded);
     // At most three wrappers come off; a fourth stays in place.
     if (depth < 3) {
         if (auto target = _wrappedTarget(p))
-            return _prepared(*target, depth + 1);
+            return _prepared(target->first, std::move(target->second), depth + 1);
     }
     return p;
 }
 
-QStringList LinkParser::_parts(const QUrl &uri)
+std::vector<QStringView> LinkParser::_parts(QStringView path, QStringList &decoded)
 {
-    QStringList parts;
-    const QString path = uri.path(QUrl::FullyEncoded);
-    for (QStringView seg : QStringView(path).tokenize(u'/', Qt::SkipEmptyParts)) {
-        if (seg.contains(u'%'))
-            parts.append(QUrl::fromPercentEncoding(seg.toUtf8()));
-        else
-            parts.append(seg.toString());
+    std::vector<QStringView> parts;
+    // Reserved at once: growing by doubling would hold a huge path's list twice over.
+    parts.reserve(std::size_t(path.count(u'/')) + 1);
+    for (QStringView seg : path.tokenize(u'/', Qt::SkipEmptyParts)) {
+        if (seg.contains(u'%')) {
+            // QString keeps its characters in place when the list grows.
+            decoded.append(QUrl::fromPercentEncoding(seg.toUtf8()));
+            parts.push_back(QStringView(decoded.last()));
+        } else {
+            parts.push_back(seg);
+        }
     }
     return parts;
+}
+
+std::optional<QString> LinkParser::_firstPart(QStringView path)
+{
+    for (QStringView seg : path.tokenize(u'/', Qt::SkipEmptyParts)) {
+        if (seg.contains(u'%'))
+            return QUrl::fromPercentEncoding(seg.toUtf8());
+        return seg.toString();
+    }
+    return std::nullopt;
 }
 
 // ---- Normal form and canonical key ----
@@ -466,18 +562,20 @@ QUrl LinkParser::normalize(const QUrl &uri)
     return _normalized(*p, _identify(*p));
 }
 
-QUrl LinkParser::_normalized(const QUrl &p, const std::optional<Identity> &identity)
+QUrl LinkParser::_normalized(const Link &link, const std::optional<Identity> &identity)
 {
-    const Source source = Sources::detect(p);
-    QString path = p.path(QUrl::FullyEncoded);
-    QueryMap query = QueryMap::of(p);
+    const QUrl &p = link.uri;
+    const Source source = Sources::detect(QStringView(link.host));
+    QString path = link.path;
+    QueryMap query = link.query();
 
     switch (source) {
     case Source::youtube: {
-        const QStringList parts = _parts(p);
-        const QString first = parts.isEmpty() ? QString() : parts.first().toLower();
-        if (identity && identity->kind == LinkKind::video &&
-            p.host(QUrl::FullyEncoded) != LinkHosts::youTubeShort &&
+        // Only the kept keys are left first: setting each of thousands of keys would
+        // look through all the others.
+        query.removeIf([](const QString &key) { return !isOneOf(key, youTubeKeptKeys); });
+        const QString first = _firstPart(path).value_or(QString()).toLower();
+        if (identity && identity->kind == LinkKind::video && link.host != LinkHosts::youTubeShort &&
             isOneOf(first, youTubeWatchMarkers)) {
             path = QStringLiteral("/watch");
             QueryMap watch;
@@ -488,7 +586,6 @@ QUrl LinkParser::_normalized(const QUrl &p, const std::optional<Identity> &ident
             }
             query = std::move(watch);
         }
-        query.removeIf([](const QString &key) { return !isOneOf(key, youTubeKeptKeys); });
         break;
     }
     case Source::instagram:
@@ -509,8 +606,10 @@ QUrl LinkParser::_normalized(const QUrl &p, const std::optional<Identity> &ident
                 const auto value = query.value(key);
                 if (!value)
                     continue;
-                QUrl bare = p;
-                bare.setQuery(QString());
+                Link bare = link;
+                bare.uri.setQuery(QString());
+                bare.queryText = QString();
+                bare.parsedQuery = QueryMap();
                 if (!_identify(bare))
                     kept.set(QString::fromUtf16(key), *value);
                 break;
@@ -529,35 +628,36 @@ QUrl LinkParser::_normalized(const QUrl &p, const std::optional<Identity> &ident
     while (path.contains(QLatin1String("//")))
         path.replace(QLatin1String("//"), QLatin1String("/"));
 
-    QUrl n;
+    // Built from the prepared link rather than afresh, so that its host is kept as it
+    // is instead of being put through Qt's host checks once more.
+    QUrl n = p;
     n.setScheme(QStringLiteral("https"));
-    n.setHost(p.host(QUrl::FullyEncoded));
+    n.setUserInfo(QString());
     const int port = p.port();
-    if (port != -1 && port != 443 && port != 80)
-        n.setPort(port);
+    if (port == 443 || port == 80)
+        n.setPort(-1);
     n.setPath(path, QUrl::TolerantMode);
-    if (!query.isEmpty())
-        n.setQuery(query.encoded(), QUrl::TolerantMode);
-    if (source == Source::vimeo) {
-        const QString fragment = p.fragment(QUrl::FullyEncoded);
-        if (!fragment.isEmpty())
-            n.setFragment(fragment, QUrl::TolerantMode);
-    }
+    n.setQuery(query.isEmpty() ? QString() : query.encoded(), QUrl::TolerantMode);
+    const QString fragment = source == Source::vimeo ? p.fragment(QUrl::FullyEncoded) : QString();
+    n.setFragment(fragment.isEmpty() ? QString() : fragment, QUrl::TolerantMode);
     return n;
 }
 
 QString LinkParser::canonicalKey(const QUrl &uri)
 {
-    const auto p = _prepared(uri);
-    QUrl n = uri;
-    if (p) {
-        if (const auto identity = _identify(*p))
-            return identity->key();
-        n = _normalized(*p, std::nullopt);
-    }
-    QString text = n.host(QUrl::FullyEncoded);
-    if (text.startsWith(QLatin1String("www.")))
-        text.remove(0, 4);
+    const QString host = uri.host(QUrl::FullyEncoded);
+    const auto p = _prepared(uri, host, 0);
+    if (!p)
+        return _canonicalKey(uri, host);
+    if (const auto identity = _identify(*p))
+        return identity->key();
+    return _canonicalKey(_normalized(*p, std::nullopt), p->host);
+}
+
+QString LinkParser::_canonicalKey(const QUrl &n, QStringView host)
+{
+    QString text =
+        host.startsWith(QLatin1String("www.")) ? host.sliced(4).toString() : host.toString();
     // Another port is another server, so it stays part of the key.
     if (n.port() != -1)
         text += u':' + QString::number(n.port());
@@ -567,33 +667,63 @@ QString LinkParser::canonicalKey(const QUrl &uri)
     text += pathText;
     const QString query = n.query(QUrl::FullyEncoded);
     if (!query.isEmpty()) {
-        QStringList pieces = query.split(u'&');
+        QList<QStringView> pieces = QStringView(query).split(u'&');
         std::sort(pieces.begin(), pieces.end());
-        text += u'?' + pieces.join(u'&');
+        text.reserve(text.size() + query.size() + 1);
+        QChar separator = u'?';
+        for (QStringView piece : pieces) {
+            text += separator;
+            text += piece;
+            separator = u'&';
+        }
     }
-    return Sources::name(Sources::detect(n)) + u':' + text;
+    return Sources::name(Sources::detect(host)) + u':' + text;
 }
 
 bool LinkParser::needsResolution(const QUrl &uri)
 {
-    if (identify(uri))
-        return false;
     const QString host = uri.host(QUrl::FullyEncoded);
+    const auto p = _prepared(uri, host, 0);
+    if (p && _identify(*p))
+        return false;
+    return _needsResolution(uri, host, Sources::detect(QStringView(host)));
+}
+
+// The rule for a link that has no identity; `host` and `source` are the link's own.
+bool LinkParser::_needsResolution(const QUrl &uri, const QString &host, Source source)
+{
     if (isOneOf(host, LinkHosts::shortLinkHosts))
         return true;
-    const QStringList parts = _parts(uri);
-    if (parts.isEmpty())
+    if (source != Source::tiktok && source != Source::instagram && source != Source::facebook)
         return false;
-    const QString first = parts.first().toLower();
-    switch (Sources::detect(uri)) {
-    case Source::tiktok:
-        return first == u"t";
-    case Source::instagram:
-    case Source::facebook:
-        return first == u"share";
-    default:
+    const auto first = _firstPart(uri.path(QUrl::FullyEncoded));
+    if (!first)
         return false;
+    const QString low = first->toLower();
+    return source == Source::tiktok ? low == u"t" : low == u"share";
+}
+
+LinkFacts LinkParser::facts(const QUrl &uri, std::optional<int> startAt)
+{
+    LinkFacts f;
+    const QString host = uri.host(QUrl::FullyEncoded);
+    f.source = Sources::detect(QStringView(host));
+    const auto p = _prepared(uri, host, 0);
+    if (p) {
+        f.identity = _identify(*p);
+        f.normalized = _normalized(*p, f.identity);
+    } else {
+        f.normalized = uri;
     }
+    if (f.identity)
+        f.canonicalKey = f.identity->key();
+    else
+        f.canonicalKey = _canonicalKey(f.normalized, p ? QStringView(p->host) : QStringView(host));
+    f.needsResolution = !f.identity && _needsResolution(uri, host, f.source);
+    f.isVertical = _isVertical(f.identity, f.source);
+    f.youTubeThumbnail = _youTubeThumbnail(f.identity);
+    f.embedUrl = _embedUrl(f.identity, startAt);
+    return f;
 }
 
 // ---- Hashtags and time marks ----

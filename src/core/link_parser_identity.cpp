@@ -91,33 +91,54 @@ const QRegularExpression &vkPattern()
     return re;
 }
 
-// The path segments of a prepared link as written and lower-cased.
-struct Segments {
-    QStringList seg;
-    QStringList low;
+bool isLowerAscii(QStringView s)
+{
+    return std::all_of(s.begin(), s.end(), [](QChar c) {
+        return c.unicode() < 0x80 && !(c.unicode() >= 'A' && c.unicode() <= 'Z');
+    });
+}
 
-    qsizetype size() const { return seg.size(); }
-    QStringView first() const { return low.isEmpty() ? QStringView() : QStringView(low.first()); }
+// The path segments of a prepared link as written, held as views so that a path of
+// millions of segments costs no string per segment. A segment is lower-cased into a
+// string only to compare it when it is not plain ASCII.
+struct Segments {
+    std::vector<QStringView> seg;
+    QStringList decoded; // segments that held escapes
+    QString firstLow;
+
+    void setFirst() { firstLow = seg.empty() ? QString() : lower(0); }
+
+    qsizetype size() const { return qsizetype(seg.size()); }
+    QStringView first() const { return firstLow; }
+    QString lower(qsizetype i) const { return seg[std::size_t(i)].toString().toLower(); }
+    QStringView at(qsizetype i) const { return seg[std::size_t(i)]; }
+    // Whether segment i lower-cased is `marker` (lower-case ASCII).
+    bool is(qsizetype i, QStringView marker) const
+    {
+        const QStringView s = at(i);
+        if (s.size() == marker.size() && isLowerAscii(s))
+            return s == marker;
+        const bool ascii =
+            std::all_of(s.begin(), s.end(), [](QChar c) { return c.unicode() < 0x80; });
+        if (ascii)
+            return s.compare(marker, Qt::CaseInsensitive) == 0;
+        return s.toString().toLower() == marker;
+    }
     qsizetype indexOf(QStringView marker) const
     {
-        for (qsizetype i = 0; i < low.size(); ++i) {
-            if (low[i] == marker)
+        for (qsizetype i = 0; i < size(); ++i) {
+            if (is(i, marker))
                 return i;
         }
         return -1;
     }
-    // The segment that follows the first occurrence of `marker` (lower-case) in low.
+    // The segment that follows the first occurrence of `marker` (lower-case).
     std::optional<QStringView> after(QStringView marker) const
     {
         const qsizetype i = indexOf(marker);
-        if (i < 0 || i + 1 >= seg.size())
+        if (i < 0 || i + 1 >= size())
             return std::nullopt;
-        return QStringView(seg[i + 1]);
-    }
-    void dropFirst()
-    {
-        seg.removeFirst();
-        low.removeFirst();
+        return at(i + 1);
     }
 };
 
@@ -135,11 +156,10 @@ Identity make(Source source, QString id, LinkKind kind, std::optional<QString> h
 
 using Result = std::optional<Identity>;
 
-Result youTube(const QString &host, const Segments &s, const QueryMap &query)
+Result youTube(const QString &host, const Segments &s, const QueryLookup &query)
 {
     if (host == LinkHosts::youTubeShort) {
-        if (auto id =
-                youTubeId(s.size() ? std::optional<QStringView>(s.seg.first()) : std::nullopt))
+        if (auto id = youTubeId(s.size() ? std::optional<QStringView>(s.at(0)) : std::nullopt))
             return make(Source::youtube, *id, LinkKind::video);
         return std::nullopt;
     }
@@ -178,15 +198,15 @@ Result instagram(const Segments &s)
         const qsizetype i = s.indexOf(marker);
         if (i < 0 || i > 1 || i + 1 >= s.size())
             continue;
-        const QString &next = s.seg[i + 1];
-        if (s.low[i + 1] == u"audio" || !isToken(next, 5))
+        const QStringView next = s.at(i + 1);
+        if (s.is(i + 1, u"audio") || !isToken(next, 5))
             continue;
-        return make(Source::instagram, next, kind);
+        return make(Source::instagram, next.toString(), kind);
     }
     return std::nullopt;
 }
 
-Result tikTok(const QString &host, const Segments &s, const QueryMap &query)
+Result tikTok(const QString &host, const Segments &s, const QueryLookup &query)
 {
     if (host == LinkHosts::tikTokVm || host == LinkHosts::tikTokVt || s.first() == u"t")
         return std::nullopt;
@@ -196,7 +216,7 @@ Result tikTok(const QString &host, const Segments &s, const QueryMap &query)
         return make(Source::tiktok, *id, LinkKind::photo);
     if (s.first() == u"v" || s.first() == u"embed" || s.first() == u"player") {
         for (qsizetype i = 1; i < s.size(); ++i) {
-            if (auto id = digitRun(QStringView(s.seg[i]), 8))
+            if (auto id = digitRun(s.at(i), 8))
                 return make(Source::tiktok, *id, LinkKind::shortVideo);
         }
     }
@@ -208,10 +228,10 @@ Result tikTok(const QString &host, const Segments &s, const QueryMap &query)
     return std::nullopt;
 }
 
-Result vimeo(const Segments &s, const QueryMap &query)
+Result vimeo(const Segments &s, const QueryLookup &query)
 {
     qsizetype i = s.size() - 1;
-    while (i >= 0 && !isAllDigits(s.seg[i]))
+    while (i >= 0 && !isAllDigits(s.at(i)))
         --i;
     if (i < 0)
         return std::nullopt;
@@ -221,28 +241,27 @@ Result vimeo(const Segments &s, const QueryMap &query)
         QStringLiteral("groups"),   QStringLiteral("categories"), QStringLiteral("user"),
         QStringLiteral("ondemand"),
     };
-    if (i == 1 && collections.contains(s.low.first()))
+    if (i == 1 && collections.contains(s.first()))
         return std::nullopt;
     std::optional<QString> hash = query.value(u"h");
-    if (!hash && i + 1 < s.size() && isHex(s.seg[i + 1], 6))
-        hash = s.seg[i + 1];
-    return make(Source::vimeo, s.seg[i], LinkKind::video, hash);
+    if (!hash && i + 1 < s.size() && isHex(s.at(i + 1), 6))
+        hash = s.at(i + 1).toString();
+    return make(Source::vimeo, s.at(i).toString(), LinkKind::video, hash);
 }
 
 Result x(const Segments &s)
 {
-    const auto at = std::find_if(s.low.begin(), s.low.end(), [](const QString &v) {
-        return v == u"status" || v == u"statuses";
-    });
-    const qsizetype i = at - s.low.begin();
-    if (at == s.low.end() || i + 1 >= s.size())
+    qsizetype i = 0;
+    while (i < s.size() && !s.is(i, u"status") && !s.is(i, u"statuses"))
+        ++i;
+    if (i + 1 >= s.size())
         return std::nullopt;
-    if (auto id = digitRun(QStringView(s.seg[i + 1]), 5))
+    if (auto id = digitRun(s.at(i + 1), 5))
         return make(Source::x, *id, LinkKind::post);
     return std::nullopt;
 }
 
-Result facebook(const QString &host, const Segments &s, const QueryMap &query)
+Result facebook(const QString &host, const Segments &s, const QueryLookup &query)
 {
     if (s.first() == u"share" || host == LinkHosts::facebookVideoShort)
         return std::nullopt;
@@ -254,8 +273,8 @@ Result facebook(const QString &host, const Segments &s, const QueryMap &query)
     const qsizetype videos = s.indexOf(u"videos");
     if (videos >= 0) {
         for (qsizetype i = s.size() - 1; i > videos; --i) {
-            if (isAllDigits(s.seg[i]) && s.seg[i].size() >= 5)
-                return make(Source::facebook, s.seg[i], LinkKind::video);
+            if (isAllDigits(s.at(i)) && s.at(i).size() >= 5)
+                return make(Source::facebook, s.at(i).toString(), LinkKind::video);
         }
     }
     if (auto id = digitRun(s.after(u"reel"), 5))
@@ -263,10 +282,9 @@ Result facebook(const QString &host, const Segments &s, const QueryMap &query)
     return std::nullopt;
 }
 
-Result vk(const QUrl &uri, const Segments &s, const QueryMap &query)
+Result vk(const QString &path, const Segments &s, const QueryLookup &query)
 {
-    const std::optional<QString> places[] = {uri.path(QUrl::FullyEncoded), query.value(u"z"),
-                                             query.value(u"w")};
+    const std::optional<QString> places[] = {path, query.value(u"z"), query.value(u"w")};
     for (const auto &place : places) {
         if (!place)
             continue;
@@ -285,32 +303,32 @@ Result vk(const QUrl &uri, const Segments &s, const QueryMap &query)
     return std::nullopt;
 }
 
-Result rutube(const Segments &s, const QueryMap &query)
+Result rutube(const Segments &s, const QueryLookup &query)
 {
     const auto at = std::find_if(s.seg.begin(), s.seg.end(),
-                                 [](const QString &v) { return v.size() == 32 && isHex(v, 32); });
+                                 [](QStringView v) { return v.size() == 32 && isHex(v, 32); });
     if (at == s.seg.end())
         return std::nullopt;
     const LinkKind kind = s.indexOf(u"shorts") >= 0 ? LinkKind::shortVideo
                           : s.first() == u"live"    ? LinkKind::live
                                                     : LinkKind::video;
-    return make(Source::rutube, at->toLower(), kind, query.value(u"p"));
+    return make(Source::rutube, at->toString().toLower(), kind, query.value(u"p"));
 }
 
-Result twitch(const QString &host, const Segments &s, const QueryMap &query)
+Result twitch(const QString &host, const Segments &s, const QueryLookup &query)
 {
     if (host == LinkHosts::twitchClips) {
         const std::optional<QString> candidate =
             s.first() == u"embed"
                 ? query.value(u"clip")
-                : (s.size() ? std::optional<QString>(s.seg.first()) : std::nullopt);
+                : (s.size() ? std::optional<QString>(s.at(0).toString()) : std::nullopt);
         if (candidate && isToken(*candidate, 3))
             return make(Source::twitch, *candidate, LinkKind::clip);
     }
     if (auto id = digitRun(s.after(u"videos"), 3))
         return make(Source::twitch, *id, LinkKind::video);
-    if (s.size() >= 3 && s.low[1] == u"clip" && isToken(s.seg[2], 3))
-        return make(Source::twitch, s.seg[2], LinkKind::clip);
+    if (s.size() >= 3 && s.is(1, u"clip") && isToken(s.at(2), 3))
+        return make(Source::twitch, s.at(2).toString(), LinkKind::clip);
     return std::nullopt;
 }
 
@@ -332,32 +350,33 @@ Result reddit(const QString &host, const Segments &s)
 {
     const std::optional<QStringView> candidate =
         host == LinkHosts::redditShort
-            ? (s.size() ? std::optional<QStringView>(s.seg.first()) : std::nullopt)
+            ? (s.size() ? std::optional<QStringView>(s.at(0)) : std::nullopt)
             : s.after(u"comments");
     if (!candidate || !isToken(*candidate, 5))
         return std::nullopt;
     return make(Source::reddit, candidate->toString().toLower(), LinkKind::post);
 }
 
-Result telegram(Segments s)
+Result telegram(const Segments &s)
 {
     // The web preview form "/s/channel/123" shows the same post.
-    if (s.first() == u"s")
-        s.dropFirst();
-    if (s.size() >= 3 && s.low[0] == u"c" && isAllDigits(s.seg[1]) && isAllDigits(s.seg[2]))
-        return make(Source::telegram, QStringLiteral("c/") + s.seg[1] + u'/' + s.seg[2],
+    const qsizetype o = s.first() == u"s" ? 1 : 0;
+    const qsizetype n = s.size() - o;
+    if (n >= 3 && s.is(o, u"c") && isAllDigits(s.at(o + 1)) && isAllDigits(s.at(o + 2)))
+        return make(Source::telegram,
+                    QStringLiteral("c/") + s.at(o + 1).toString() + u'/' + s.at(o + 2).toString(),
                     LinkKind::post);
-    if (s.size() >= 2 && isToken(s.seg[0], 4) && isAllDigits(s.seg[1]))
-        return make(Source::telegram, s.low[0] + u'/' + s.seg[1], LinkKind::post);
+    if (n >= 2 && isToken(s.at(o), 4) && isAllDigits(s.at(o + 1)))
+        return make(Source::telegram, s.lower(o) + u'/' + s.at(o + 1).toString(), LinkKind::post);
     return std::nullopt;
 }
 
 Result dzen(const Segments &s)
 {
-    if (s.size() >= 3 && s.low[0] == u"video" && s.low[1] == u"watch" && isToken(s.seg[2], 8))
-        return make(Source::dzen, s.seg[2], LinkKind::video);
-    if (s.size() >= 2 && s.low[0] == u"shorts" && isToken(s.seg[1], 8))
-        return make(Source::dzen, s.seg[1], LinkKind::shortVideo);
+    if (s.size() >= 3 && s.is(0, u"video") && s.is(1, u"watch") && isToken(s.at(2), 8))
+        return make(Source::dzen, s.at(2).toString(), LinkKind::video);
+    if (s.size() >= 2 && s.is(0, u"shorts") && isToken(s.at(1), 8))
+        return make(Source::dzen, s.at(1).toString(), LinkKind::shortVideo);
     return std::nullopt;
 }
 
@@ -369,12 +388,12 @@ Result threads(const Segments &s)
     return make(Source::threads, next->toString(), LinkKind::post);
 }
 
-Result dailymotion(const QString &host, const Segments &s, const QueryMap &query)
+Result dailymotion(const QString &host, const Segments &s, const QueryLookup &query)
 {
     std::optional<QString> candidate;
     if (host == LinkHosts::dailymotionShort) {
         if (s.size())
-            candidate = s.seg.first();
+            candidate = s.at(0).toString();
     } else if (host.startsWith(L1("geo.")) && query.contains(u"video")) {
         candidate = query.value(u"video");
     } else if (auto next = s.after(u"video")) {
@@ -404,38 +423,36 @@ std::optional<Identity> LinkParser::identify(const QUrl &uri)
     return _identify(*p);
 }
 
-std::optional<Identity> LinkParser::_identify(const QUrl &uri)
+std::optional<Identity> LinkParser::_identify(const Link &link)
 {
-    const Source source = Sources::detect(uri);
+    const Source source = Sources::detect(QStringView(link.host));
     if (source == Source::web)
         return std::nullopt;
-    const QString host = uri.host(QUrl::FullyEncoded);
+    const QString &host = link.host;
     Segments s;
-    s.seg = _parts(uri);
-    s.low.reserve(s.seg.size());
-    for (const QString &v : s.seg)
-        s.low.append(v.toLower());
-    const auto query = [&uri] { return QueryMap::of(uri); };
+    s.seg = _parts(link.path, s.decoded);
+    s.setFirst();
+    const QueryLookup query = link.lookup();
 
     switch (source) {
     case Source::youtube:
-        return youTube(host, s, query());
+        return youTube(host, s, query);
     case Source::instagram:
         return instagram(s);
     case Source::tiktok:
-        return tikTok(host, s, query());
+        return tikTok(host, s, query);
     case Source::vimeo:
-        return vimeo(s, query());
+        return vimeo(s, query);
     case Source::x:
         return x(s);
     case Source::facebook:
-        return facebook(host, s, query());
+        return facebook(host, s, query);
     case Source::vk:
-        return vk(uri, s, query());
+        return vk(link.path, s, query);
     case Source::rutube:
-        return rutube(s, query());
+        return rutube(s, query);
     case Source::twitch:
-        return twitch(host, s, query());
+        return twitch(host, s, query);
     case Source::pinterest:
         return pinterest(s);
     case Source::reddit:
@@ -447,7 +464,7 @@ std::optional<Identity> LinkParser::_identify(const QUrl &uri)
     case Source::threads:
         return threads(s);
     case Source::dailymotion:
-        return dailymotion(host, s, query());
+        return dailymotion(host, s, query);
     case Source::web:
         break;
     }
@@ -456,14 +473,25 @@ std::optional<Identity> LinkParser::_identify(const QUrl &uri)
 
 bool LinkParser::isVertical(const QUrl &uri)
 {
-    if (const auto identity = identify(uri))
+    const QString host = uri.host(QUrl::FullyEncoded);
+    const auto p = _prepared(uri, host, 0);
+    return _isVertical(p ? _identify(*p) : std::nullopt, Sources::detect(QStringView(host)));
+}
+
+bool LinkParser::_isVertical(const std::optional<Identity> &identity, Source source)
+{
+    if (identity)
         return identity->kind == LinkKind::shortVideo || identity->source == Source::tiktok;
-    return Sources::detect(uri) == Source::tiktok;
+    return source == Source::tiktok;
 }
 
 std::optional<QString> LinkParser::youTubeThumbnail(const QUrl &uri)
 {
-    const auto identity = identify(uri);
+    return _youTubeThumbnail(identify(uri));
+}
+
+std::optional<QString> LinkParser::_youTubeThumbnail(const std::optional<Identity> &identity)
+{
     if (!identity || identity->source != Source::youtube)
         return std::nullopt;
     return QStringLiteral("https://") + LinkHosts::youTubeImage + QStringLiteral("/vi/") +
@@ -472,7 +500,12 @@ std::optional<QString> LinkParser::youTubeThumbnail(const QUrl &uri)
 
 std::optional<QUrl> LinkParser::embedUrl(const QUrl &uri, std::optional<int> startAt)
 {
-    const auto identity = identify(uri);
+    return _embedUrl(identify(uri), startAt);
+}
+
+std::optional<QUrl> LinkParser::_embedUrl(const std::optional<Identity> &identity,
+                                          std::optional<int> startAt)
+{
     if (!identity)
         return std::nullopt;
     // The offset counts only from the first second on; "" when there is none.
@@ -556,7 +589,8 @@ QUrl LinkParser::urlAt(const QUrl &uri, int at)
             return uri;
         QueryMap query;
         query.set(QStringLiteral("v"), identity->id);
-        if (const auto list = QueryMap::of(n).value(u"list"))
+        const QString encodedQuery = n.query(QUrl::FullyEncoded);
+        if (const auto list = QueryLookup(encodedQuery).value(u"list"))
             query.set(QStringLiteral("list"), *list);
         query.set(QStringLiteral("t"), seconds(at) + u's');
         QUrl watch;

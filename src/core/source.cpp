@@ -73,7 +73,11 @@ Source Sources::fromName(QStringView name)
 Source Sources::detect(const QUrl &uri)
 {
     // QUrl keeps hosts lower-case, and the encoded (ACE) form is plain ASCII.
-    const QString host = uri.host(QUrl::FullyEncoded);
+    return detect(QStringView(uri.host(QUrl::FullyEncoded)));
+}
+
+Source Sources::detect(QStringView host)
+{
     if (host.isEmpty())
         return Source::web;
     // A host belongs to a domain when it is the domain or ends with "." and the
@@ -82,9 +86,8 @@ Source Sources::detect(const QUrl &uri)
     // longer than the longest domain can match, so a host of many dots costs linear time.
     const DomainIndex &index = domainIndex();
     int best = -1;
-    const QStringView view(host);
     auto tryTail = [&](qsizetype from) {
-        const auto it = index.position.constFind(view.sliced(from));
+        const auto it = index.position.constFind(host.sliced(from));
         if (it != index.position.cend() && (best < 0 || *it < best))
             best = *it;
     };

@@ -36,6 +36,8 @@ QString name(Source s);
 // The value with that name; web for anything else.
 Source fromName(QStringView name);
 Source detect(const QUrl &uri);
+// The same for a host already read from a link (encoded, lower-case).
+Source detect(QStringView host);
 QString displayName(Source s);
 QString openTitle(Source s);
 } // namespace Sources

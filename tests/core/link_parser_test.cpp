@@ -57,6 +57,54 @@ TEST(QueryMap, ReadsPiecesInFirstPositionWithLastValue)
     }
 }
 
+TEST(QueryMap, ManyKeysKeepFirstPositionAndLastValue)
+{
+    // Enough keys to pass the few that are looked up one by one.
+    QStringList pieces;
+    QList<QueryMap::Entry> expected;
+    for (int i = 0; i < 40; ++i) {
+        pieces << QStringLiteral("k%1=%1").arg(i);
+        expected.append({QStringLiteral("k%1").arg(i), QString::number(i)});
+    }
+    pieces << "k3=again"
+           << "k30"
+           << "k0=first"
+           << "new=1"
+           << "k39=";
+    expected[3].second = "again";
+    expected[30].second = "";
+    expected[0].second = "first";
+    expected[39].second = "";
+    expected.append(QueryMap::Entry{"new", "1"});
+    EXPECT_EQ(QueryMap::parse(pieces.join(u'&')).entries(), expected);
+}
+
+TEST(QueryMap, LookupWithoutTheMapGivesTheMapsValues)
+{
+    const char *queries[] = {
+        "a=1&b=2&a=3",
+        "flag&=dropped&k=a+b%2Bc",
+        "a=1&&b=&",
+        "%61=x&a=y&%61",
+        "+a=1&%20a=2",
+        "%D0%BA=%D0%B2&x=1=2",
+        "a",
+        "=a&a=&a",
+        "",
+        "&&&",
+    };
+    const char *keys[] = {"a", "b", "flag", "k", " a", "x", "Ðº", "", "c"};
+    for (const char *query : queries) {
+        const QString text = QString::fromUtf8(query);
+        const QueryMap map = QueryMap::parse(text);
+        for (const char *key : keys) {
+            SCOPED_TRACE(std::string(query) + " / " + key);
+            EXPECT_EQ(QueryLookup(text).value(QString::fromUtf8(key)),
+                      map.value(QString::fromUtf8(key)));
+        }
+    }
+}
+
 TEST(QueryMap, EncodesOnlyUnreservedAsIsAndSpaceAsPlus)
 {
     QueryMap map;
@@ -129,6 +177,35 @@ TEST(LinkParserUrls, BrokenUtf16DoesNotHideLinks)
     EXPECT_EQ(strs(LinkParser::urls(text)), std::vector<std::string>{"https://example.com/a"});
     EXPECT_EQ(LinkParser::hashtags(text), QStringList{"tag"});
     EXPECT_EQ(LinkParser::timecodes(text).size(), 1);
+}
+
+TEST(LinkParserUrls, HostsLongerThanADnsNameAreNotLinks)
+{
+    // 253 characters in five labels.
+    const QString longest = QString(63, u'a') + u'.' + QString(63, u'b') + u'.' +
+                            QString(61, u'c') + u'.' + QString(59, u'd') + QStringLiteral(".com");
+    ASSERT_EQ(longest.size(), LinkParser::MaxHostLength);
+    const QString manyDots = QStringLiteral("a.").repeated(50'000) + QStringLiteral("com");
+    const struct {
+        QString host;
+        bool found;
+    } cases[] = {
+        {longest, true},
+        {longest + u'.', true},
+        {u'e' + longest, false},
+        {manyDots, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.host.size());
+        const QString text =
+            QStringLiteral("see https://") + c.host + QStringLiteral("/x and youtu.be/dQw4w9WgXcQ");
+        const QList<QUrl> found = LinkParser::urls(text);
+        ASSERT_EQ(found.size(), c.found ? 2 : 1);
+        EXPECT_EQ(str(found.last()), "https://youtu.be/dQw4w9WgXcQ");
+        if (c.found) {
+            EXPECT_EQ(found.first().host(QUrl::FullyEncoded), c.host);
+        }
+    }
 }
 
 TEST(LinkParserUrls, FirstUrlPrefersWhatCanBeIdentifiedOrResolved)
@@ -844,4 +921,61 @@ TEST(LinkParserTotal, OddInputsGiveEmptyResults)
               "youtube:dQw4w9WgXcQ");
     // Without a host a link is returned as it came.
     EXPECT_EQ(LinkParser::normalize(QUrl("javascript:alert(1)")), QUrl("javascript:alert(1)"));
+}
+
+TEST(LinkParserFacts, AgreeWithEachOperation)
+{
+    const char *links[] = {
+        "https://www.youtube.com/watch?v=dQw4w9WgXcQ&t=42s&si=x",
+        "https://youtu.be/dQw4w9WgXcQ?si=x",
+        "https://m.youtube.com/SHORTS/dQw4w9WgXcQ",
+        "https://www.tiktok.com/share?item_id=7234567890123456789&u_code=1",
+        "https://vm.tiktok.com/ZMabc/",
+        "https://www.tiktok.com/t/ZMabc/",
+        "https://vimeo.com/123456789/abcdef12#t=10",
+        "https://www.instagram.com/share/abc",
+        "https://l.facebook.com/"
+        "l.php?u=https%3A%2F%2Fwww.google.com%2Furl%3Fq%3Dhttps%253A%252F%252F"
+        "youtu.be%252FdQw4w9WgXcQ",
+        "https://vk.com/video_ext.php?oid=-1&id=2&hash=abc",
+        "https://t.me/s/Channel/123",
+        "https://example.com:8080/a//b/?utm_source=x&b=2&a=1#frag",
+        "http://user:pw@example.com:80/%D0%BF/",
+        "https://xn--80ak6aa92e.com/p",
+        "javascript:alert(1)",
+        "",
+    };
+    for (const char *text : links) {
+        SCOPED_TRACE(text);
+        const QUrl u = url(text);
+        const LinkFacts f = LinkParser::facts(u, 7);
+        EXPECT_EQ(f.normalized, LinkParser::normalize(u));
+        EXPECT_EQ(f.canonicalKey, LinkParser::canonicalKey(u));
+        EXPECT_EQ(f.source, Sources::detect(u));
+        EXPECT_EQ(f.identity, LinkParser::identify(u));
+        EXPECT_EQ(f.needsResolution, LinkParser::needsResolution(u));
+        EXPECT_EQ(f.isVertical, LinkParser::isVertical(u));
+        EXPECT_EQ(f.youTubeThumbnail, LinkParser::youTubeThumbnail(u));
+        EXPECT_EQ(f.embedUrl, LinkParser::embedUrl(u, 7));
+    }
+}
+
+TEST(LinkParserIdentify, PathMarkersMatchWhenLowerCasedOnly)
+{
+    const struct {
+        const char *url;
+        std::optional<std::string> key;
+    } cases[] = {
+        {"https://www.youtube.com/SHORTS/dQw4w9WgXcQ", "youtube:dQw4w9WgXcQ"},
+        {"https://www.youtube.com/%53horts/dQw4w9WgXcQ", "youtube:dQw4w9WgXcQ"},
+        // A long s folds to "s" but does not lower-case to it.
+        {"https://www.youtube.com/\u017Fhorts/dQw4w9WgXcQ", std::nullopt},
+        {"https://t.me/S/Channel/123", "telegram:channel/123"},
+        {"https://vimeo.com/CHANNELS/123", std::nullopt},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.url);
+        const auto identity = LinkParser::identify(url(c.url));
+        EXPECT_EQ(identity ? std::optional(identity->key().toStdString()) : std::nullopt, c.key);
+    }
 }
