@@ -11,6 +11,7 @@
 #include <simdjson.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace {
@@ -356,6 +357,28 @@ int keyIndex(std::string_view name, int hint)
 }
 } // namespace
 
+namespace {
+// Texts many items have in common (an author, a category, a tag, a folder's id) keep one
+// copy instead of one per item: a small table, per reading thread, of the last ones read.
+void share(QString &text)
+{
+    if (text.isEmpty() || text.size() > 48)
+        return;
+    thread_local std::array<QString, 1024> seen;
+    QString &slot = seen[qHash(text) % seen.size()];
+    if (slot == text)
+        text = slot;
+    else
+        slot = text;
+}
+
+void share(QStringList &texts)
+{
+    for (QString &text : texts)
+        share(text);
+}
+} // namespace
+
 std::optional<Video> Video::fromJson(const simdjson::dom::object &o)
 {
     std::array<simdjson::dom::element, kKeyCount> members;
@@ -429,6 +452,10 @@ std::optional<Video> Video::fromJson(const simdjson::dom::object &o)
     v.customCategory =
         JsonRead::string(at(kCustomCategory), name(kCustomCategory)).value_or(QString());
     v.folderIds = JsonRead::strings(at(kFolderIds), name(kFolderIds)).value_or(QStringList());
+    for (QString *text : {&v.author, &v.categoryName, &v.customCategory})
+        share(*text);
+    for (QStringList *texts : {&v.tags, &v.suggestedTags, &v.folderIds})
+        share(*texts);
     return v;
 }
 

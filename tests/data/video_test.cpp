@@ -135,6 +135,24 @@ TEST(VideoJson, WriteThenReadKeepsEveryField)
     EXPECT_LT(text.find("\"platform\":\"web\""), text.find("\"folderIDs\":[]"));
 }
 
+TEST(VideoJson, TextsManyItemsHaveInCommonAreReadIntoOneCopy)
+{
+    const std::string json = R"({"url": "https://example.com/a", "author": "Канал",
+        "category": "editing", "tags": ["свет", "кино"], "folderIDs": ["F1"],
+        "summary": "Описание", "title": "Заголовок"})";
+    auto a = read(json);
+    auto b = read(json);
+    ASSERT_TRUE(a && b);
+    EXPECT_EQ(a->author.constData(), b->author.constData());
+    EXPECT_EQ(a->categoryName.constData(), b->categoryName.constData());
+    EXPECT_EQ(a->tags.at(1).constData(), b->tags.at(1).constData());
+    EXPECT_EQ(a->folderIds.at(0).constData(), b->folderIds.at(0).constData());
+    // Each item's own texts stay its own, and so does a shared one once edited.
+    EXPECT_NE(a->title.constData(), b->title.constData());
+    a->author.append(u'!');
+    EXPECT_EQ(b->author, u"Канал");
+}
+
 TEST(VideoJson, FolderDefaults)
 {
     JsonFixture f;
