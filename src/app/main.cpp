@@ -17,7 +17,7 @@
 #include <QQmlApplicationEngine>
 #include <QQuickStyle>
 #include <QQuickWindow>
-#include <QTimer>
+#include <QThreadPool>
 #include <QtQml/QQmlExtensionPlugin>
 
 Q_IMPORT_QML_PLUGIN(MivoraPlugin)
@@ -70,13 +70,13 @@ int main(int argc, char *argv[])
     engine.load(QUrl(QStringLiteral("qrc:/Mivora/Main.qml")));
     if (engine.rootObjects().isEmpty())
         return 1;
-    // What the load and the index build freed goes back to the system once each is over;
-    // the first trim waits for the first frame, so start-up does not pay for it.
+    // What the load and the index build freed goes back to the system once the index is
+    // ready. Handing it back takes about 15 ms at 100,000 items, so not on this thread.
     if (Services *shown = Services::of(engine.rootObjects().first())) {
         LibrarySearch *search = shown->librarySearch();
         QObject::connect(search, &LibrarySearch::readyChanged, search, [search] {
             if (search->ready())
-                releaseFreeHeap();
+                QThreadPool::globalInstance()->start(&releaseFreeHeap);
         });
     }
     if (auto *window = qobject_cast<QQuickWindow *>(engine.rootObjects().first())) {
@@ -90,9 +90,6 @@ int main(int argc, char *argv[])
                              window->raise();
                              window->requestActivate();
                          });
-        QObject::connect(
-            window, &QQuickWindow::frameSwapped, window,
-            [] { QTimer::singleShot(0, &releaseFreeHeap); }, Qt::SingleShotConnection);
     }
     const int code = app.exec();
     shutDownWindows(engine);
