@@ -4,8 +4,8 @@
 // opening and closing the player 20 times. A start is the time from placing the view to the
 // stand-in's first report arriving through the script channel.
 //
-//   player_bench [--warm-up]   (--warm-up: start the engine first, as the program does
-//                               after its first frame)
+//   player_bench [--warm-up]   (--warm-up: start the engine before the first player; the
+//                               program itself starts it with the first player)
 
 #include "app/app_services.h"
 #include "fixtures/player/fake_youtube.h"

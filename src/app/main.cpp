@@ -1,8 +1,9 @@
 #include "app/app_services.h"
+#include "app/memory_tuning.h"
 #include "app/single_instance.h"
 #include "core/l10n.h"
+#include "data/library_search.h"
 #include "services/incoming_shares.h"
-#include "app/memory_tuning.h"
 #include "ui/detail/web_player.h"
 #include "ui/services.h"
 #include "ui/shutdown.h"
@@ -10,13 +11,13 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFileInfo>
-#include <QIcon>
 #include <QFontDatabase>
 #include <QGuiApplication>
+#include <QIcon>
 #include <QQmlApplicationEngine>
 #include <QQuickStyle>
 #include <QQuickWindow>
-#include <QTimer>
+#include <QThreadPool>
 #include <QtQml/QQmlExtensionPlugin>
 
 Q_IMPORT_QML_PLUGIN(MivoraPlugin)
@@ -69,9 +70,15 @@ int main(int argc, char *argv[])
     engine.load(QUrl(QStringLiteral("qrc:/Mivora/Main.qml")));
     if (engine.rootObjects().isEmpty())
         return 1;
-    // The embedded players' engine starts once the window is on screen (its start holds this
-    // thread for a few tenths of a second, so not during the first entrance), and the first
-    // item the user plays does not wait for it.
+    // What the load and the index build freed goes back to the system once the index is
+    // ready. Handing it back takes about 15 ms at 100,000 items, so not on this thread.
+    if (Services *shown = Services::of(engine.rootObjects().first())) {
+        LibrarySearch *search = shown->librarySearch();
+        QObject::connect(search, &LibrarySearch::readyChanged, search, [search] {
+            if (search->ready())
+                QThreadPool::globalInstance()->start(&releaseFreeHeap);
+        });
+    }
     if (auto *window = qobject_cast<QQuickWindow *>(engine.rootObjects().first())) {
         // A later launch's links and files arrive as launch arguments do, and the window
         // comes forward to show them.
@@ -83,9 +90,6 @@ int main(int argc, char *argv[])
                              window->raise();
                              window->requestActivate();
                          });
-        QObject::connect(
-            window, &QQuickWindow::frameSwapped, window,
-            [] { QTimer::singleShot(1000, &WebPlayer::warmUp); }, Qt::SingleShotConnection);
     }
     const int code = app.exec();
     shutDownWindows(engine);

@@ -4,6 +4,7 @@
 
 #if defined(__linux__) && defined(__GLIBC__)
 #include <cstring>
+#include <malloc.h>
 #include <string>
 #include <unistd.h>
 
@@ -22,6 +23,12 @@ void useHugePagesForHeap(char **argv)
     execv("/proc/self/exe", argv);
     // Still here: run as we are.
 }
+
+void releaseFreeHeap()
+{
+    malloc_trim(0);
+}
 #else
 void useHugePagesForHeap(char **) {}
+void releaseFreeHeap() {}
 #endif

@@ -266,6 +266,41 @@ void JsonWriter::string(QStringView s)
     _size = size_t(o - _data);
 }
 
+void JsonWriter::utf8String(std::string_view s)
+{
+    prefix();
+    char *o = reserve(s.size() * 6 + 2);
+    *o++ = '"';
+    const char *in = s.data();
+    const char *const end = in + s.size();
+    while (in != end) {
+#if defined(__SSE2__)
+        // Sixteen bytes at a time while none is a control character, a quote or a backslash.
+        while (end - in >= 16) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(in));
+            const __m128i control =
+                _mm_cmpeq_epi8(_mm_max_epu8(v, _mm_set1_epi8(0x1F)), _mm_set1_epi8(0x1F));
+            const __m128i special = _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('"')),
+                                                 _mm_cmpeq_epi8(v, _mm_set1_epi8('\\')));
+            if (_mm_movemask_epi8(_mm_or_si128(control, special)) != 0)
+                break;
+            _mm_storeu_si128(reinterpret_cast<__m128i *>(o), v);
+            in += 16;
+            o += 16;
+        }
+        if (in == end)
+            break;
+#endif
+        const auto c = static_cast<unsigned char>(*in++);
+        if (c < 0x80 && escapes.at[c])
+            o = putEscaped(o, c);
+        else
+            *o++ = char(c);
+    }
+    *o++ = '"';
+    _size = size_t(o - _data);
+}
+
 void JsonWriter::escapedSlow(QStringView s)
 {
     // Rewrites the whole string (the quote is already written): ASCII first, then the rest

@@ -28,6 +28,8 @@ public:
     void string(QStringView s);
     void string(const QString &s) { string(QStringView(s)); }
     void string(const std::optional<QString> &s) { s ? string(*s) : null(); }
+    // Text already in UTF-8 (valid); the same bytes as string() of its UTF-16.
+    void utf8String(std::string_view s);
     void boolean(bool b);
     void number(double d);
     void number(const std::optional<double> &d) { d ? number(*d) : null(); }

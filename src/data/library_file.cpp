@@ -446,8 +446,9 @@ QByteArray LibraryFile::encode(const std::vector<const Folder *> &folders,
     // Growing the output buffer by doubling would copy a large library several times.
     size_t estimate = 256 + folders.size() * 256;
     for (const Video *v : videos) {
-        estimate += 800 + 2 * size_t(v->title.size() + v->summary.size() + v->note.size() +
-                                     v->aiSummary.size() + v->author.size());
+        estimate += 800 + v->summary.utf8().size() +
+                    2 * size_t(v->title.size() + v->note.size() + v->aiSummary.size() +
+                               v->author.size());
     }
     JsonWriter w(estimate);
     encodeTo(w, folders, videos, nullptr);

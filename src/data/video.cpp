@@ -6,9 +6,12 @@
 #include "core/link_parser.h"
 #include "data/json_io.h"
 
+#include <QStringEncoder>
+
 #include <simdjson.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace {
@@ -76,7 +79,8 @@ QString Video::displayTitle() const
     if (!title.isEmpty())
         return title;
     if (source != Source::web)
-        return L10n::trf(QStringLiteral("Видео из {app}"), {{QStringLiteral("app"), Sources::displayName(source)}});
+        return L10n::trf(QStringLiteral("Видео из {app}"),
+                         {{QStringLiteral("app"), Sources::displayName(source)}});
     const QString host = uri().host();
     return host.isEmpty() ? url : host;
 }
@@ -134,16 +138,37 @@ const QString &Video::searchText() const
     return _searchText;
 }
 
+Utf8Text::Utf8Text(const QString &text)
+{
+    // Qt's encoder, as the library file's writer has always used for UTF-16: a lone
+    // surrogate becomes what it always became there (toUtf8 would make it '?').
+    _utf8.resize(text.size() * 3);
+    QStringEncoder encoder(QStringEncoder::Utf8);
+    char *end = encoder.appendToBuffer(_utf8.data(), text);
+    _utf8.resize(end - _utf8.data());
+    // A library keeps its texts for good; the conversion reserved three bytes a unit.
+    _utf8.squeeze();
+}
+
+Utf8Text Utf8Text::fromUtf8(std::string_view utf8)
+{
+    Utf8Text text;
+    text._utf8 = QByteArray(utf8.data(), qsizetype(utf8.size()));
+    return text;
+}
+
 SearchParts Video::searchParts() const
 {
-    return {title,  author, summary, note, tags, aiSummary, source, url, categoryTitle().value_or(QString()),
+    return {title,         author, summary,
+            note,          tags,   aiSummary,
+            source,        url,    categoryTitle().value_or(QString()),
             customCategory};
 }
 
 QString SearchParts::fold() const
 {
     const QChar lf(u'\n');
-    const QString text = title + lf + author + lf + summary + lf + note + lf +
+    const QString text = title + lf + author + lf + summary.toString() + lf + note + lf +
                          tags.join(QLatin1Char(' ')) + lf + aiSummary + lf +
                          Sources::displayName(source) + lf + QUrl(url).host() + lf + categoryTitle +
                          lf + customCategory;
@@ -177,7 +202,7 @@ void Video::toJson(JsonWriter &o) const
     o.key("authorURL");
     o.string(authorUrl);
     o.key("summary");
-    o.string(summary);
+    o.utf8String(summary.utf8());
     o.key("note");
     o.string(note);
     o.key("tags");
@@ -257,19 +282,67 @@ int truncatedInt(double d)
 namespace {
 // The keys of the stored item, in the order they are written.
 enum Key {
-    kId, kUrl, kCanonicalKey, kPlatform, kTitle, kIsTitleCustom, kAuthor, kAuthorUrl, kSummary,
-    kNote, kTags, kThumbnailUrl, kAspectRatio, kDuration, kIsFavorite, kIsWatched, kCreatedAt,
-    kUpdatedAt, kLastOpenedAt, kPublishedAt, kMetadataState, kFetchAttempts, kCategory,
-    kCategoryManual, kSuggestedTags, kClassifiedAt, kAiSummary, kCustomCategory, kFolderIds,
+    kId,
+    kUrl,
+    kCanonicalKey,
+    kPlatform,
+    kTitle,
+    kIsTitleCustom,
+    kAuthor,
+    kAuthorUrl,
+    kSummary,
+    kNote,
+    kTags,
+    kThumbnailUrl,
+    kAspectRatio,
+    kDuration,
+    kIsFavorite,
+    kIsWatched,
+    kCreatedAt,
+    kUpdatedAt,
+    kLastOpenedAt,
+    kPublishedAt,
+    kMetadataState,
+    kFetchAttempts,
+    kCategory,
+    kCategoryManual,
+    kSuggestedTags,
+    kClassifiedAt,
+    kAiSummary,
+    kCustomCategory,
+    kFolderIds,
     kKeyCount
 };
 
-constexpr std::string_view keyNames[kKeyCount] = {
-    "id", "url", "canonicalKey", "platform", "title", "isTitleCustom", "author", "authorURL",
-    "summary", "note", "tags", "thumbnailURL", "aspectRatio", "duration", "isFavorite",
-    "isWatched", "createdAt", "updatedAt", "lastOpenedAt", "publishedAt", "metadataState",
-    "fetchAttempts", "category", "categoryManual", "suggestedTags", "classifiedAt", "aiSummary",
-    "customCategory", "folderIDs"};
+constexpr std::string_view keyNames[kKeyCount] = {"id",
+                                                  "url",
+                                                  "canonicalKey",
+                                                  "platform",
+                                                  "title",
+                                                  "isTitleCustom",
+                                                  "author",
+                                                  "authorURL",
+                                                  "summary",
+                                                  "note",
+                                                  "tags",
+                                                  "thumbnailURL",
+                                                  "aspectRatio",
+                                                  "duration",
+                                                  "isFavorite",
+                                                  "isWatched",
+                                                  "createdAt",
+                                                  "updatedAt",
+                                                  "lastOpenedAt",
+                                                  "publishedAt",
+                                                  "metadataState",
+                                                  "fetchAttempts",
+                                                  "category",
+                                                  "categoryManual",
+                                                  "suggestedTags",
+                                                  "classifiedAt",
+                                                  "aiSummary",
+                                                  "customCategory",
+                                                  "folderIDs"};
 
 int keyIndex(std::string_view name, int hint)
 {
@@ -281,6 +354,28 @@ int keyIndex(std::string_view name, int hint)
             return i;
     }
     return -1;
+}
+} // namespace
+
+namespace {
+// Texts many items have in common (an author, a category, a tag, a folder's id) keep one
+// copy instead of one per item: a small table, per reading thread, of the last ones read.
+void share(QString &text)
+{
+    if (text.isEmpty() || text.size() > 48)
+        return;
+    thread_local std::array<QString, 1024> seen;
+    QString &slot = seen[qHash(text) % seen.size()];
+    if (slot == text)
+        text = slot;
+    else
+        slot = text;
+}
+
+void share(QStringList &texts)
+{
+    for (QString &text : texts)
+        share(text);
 }
 } // namespace
 
@@ -300,7 +395,9 @@ std::optional<Video> Video::fromJson(const simdjson::dom::object &o)
         }
         hint = i + 1;
     }
-    auto at = [&](Key k) -> const simdjson::dom::element * { return has[k] ? &members[k] : nullptr; };
+    auto at = [&](Key k) -> const simdjson::dom::element * {
+        return has[k] ? &members[k] : nullptr;
+    };
     auto name = [](Key k) { return keyNames[k]; };
 
     std::string_view urlText;
@@ -326,7 +423,13 @@ std::optional<Video> Video::fromJson(const simdjson::dom::object &o)
     v.isTitleCustom = JsonRead::boolean(at(kIsTitleCustom), name(kIsTitleCustom)).value_or(false);
     v.author = JsonRead::string(at(kAuthor), name(kAuthor)).value_or(QString());
     v.authorUrl = JsonRead::string(at(kAuthorUrl), name(kAuthorUrl));
-    v.summary = JsonRead::string(at(kSummary), name(kSummary)).value_or(QString());
+    // Kept as the file has it: no round trip through UTF-16.
+    if (const simdjson::dom::element *e = at(kSummary); e && !e->is_null()) {
+        std::string_view text;
+        if (e->get_string().get(text) != simdjson::SUCCESS)
+            throw JsonTypeError(JsonRead::toQString(name(kSummary)));
+        v.summary = Utf8Text::fromUtf8(text);
+    }
     v.note = JsonRead::string(at(kNote), name(kNote)).value_or(QString());
     v.tags = JsonRead::strings(at(kTags), name(kTags)).value_or(QStringList());
     v.duration = JsonRead::number(at(kDuration), name(kDuration));
@@ -337,14 +440,22 @@ std::optional<Video> Video::fromJson(const simdjson::dom::object &o)
     std::string_view state;
     if (at(kMetadataState) && at(kMetadataState)->get_string().get(state) == simdjson::SUCCESS)
         v.metadataState = MetadataStates::fromName(JsonRead::toQString(state));
-    v.fetchAttempts = truncatedInt(JsonRead::number(at(kFetchAttempts), name(kFetchAttempts)).value_or(0));
+    v.fetchAttempts =
+        truncatedInt(JsonRead::number(at(kFetchAttempts), name(kFetchAttempts)).value_or(0));
     v.categoryName = JsonRead::string(at(kCategory), name(kCategory)).value_or(QString());
-    v.isCategoryManual = JsonRead::boolean(at(kCategoryManual), name(kCategoryManual)).value_or(false);
-    v.suggestedTags = JsonRead::strings(at(kSuggestedTags), name(kSuggestedTags)).value_or(QStringList());
+    v.isCategoryManual =
+        JsonRead::boolean(at(kCategoryManual), name(kCategoryManual)).value_or(false);
+    v.suggestedTags =
+        JsonRead::strings(at(kSuggestedTags), name(kSuggestedTags)).value_or(QStringList());
     v.classifiedAt = JsonRead::date(at(kClassifiedAt));
     v.aiSummary = JsonRead::string(at(kAiSummary), name(kAiSummary)).value_or(QString());
-    v.customCategory = JsonRead::string(at(kCustomCategory), name(kCustomCategory)).value_or(QString());
+    v.customCategory =
+        JsonRead::string(at(kCustomCategory), name(kCustomCategory)).value_or(QString());
     v.folderIds = JsonRead::strings(at(kFolderIds), name(kFolderIds)).value_or(QStringList());
+    for (QString *text : {&v.author, &v.categoryName, &v.customCategory})
+        share(*text);
+    for (QStringList *texts : {&v.tags, &v.suggestedTags, &v.folderIds})
+        share(*texts);
     return v;
 }
 

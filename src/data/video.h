@@ -9,6 +9,7 @@
 #include <QUrl>
 
 #include <optional>
+#include <string_view>
 
 class JsonWriter;
 namespace simdjson::dom {
@@ -22,6 +23,26 @@ QString name(MetadataState s);
 // pending for any other text.
 MetadataState fromName(QStringView name);
 } // namespace MetadataStates
+
+// A long text kept in UTF-8: descriptions are most of a large library's memory, and
+// UTF-16 takes twice the room for their Latin letters. Assigned from and read as a QString.
+class Utf8Text {
+public:
+    Utf8Text() = default;
+    Utf8Text(const QString &text);
+    // `utf8` must be valid UTF-8 (as a JSON reader's strings are).
+    static Utf8Text fromUtf8(std::string_view utf8);
+
+    QString toString() const { return QString::fromUtf8(_utf8); }
+    operator QString() const { return toString(); }
+    std::string_view utf8() const { return {_utf8.constData(), size_t(_utf8.size())}; }
+    bool isEmpty() const { return _utf8.isEmpty(); }
+
+    friend bool operator==(const Utf8Text &a, const Utf8Text &b) { return a._utf8 == b._utf8; }
+
+private:
+    QByteArray _utf8;
+};
 
 // Values that are derived from the link unless given.
 struct VideoInit {
@@ -38,7 +59,7 @@ struct VideoInit {
 struct SearchParts {
     QString title;
     QString author;
-    QString summary;
+    Utf8Text summary;
     QString note;
     QStringList tags;
     QString aiSummary;
@@ -66,7 +87,7 @@ public:
     bool isTitleCustom = false;
     QString author;
     std::optional<QString> authorUrl;
-    QString summary;
+    Utf8Text summary;
     QString note;
     QStringList tags;
     std::optional<QString> thumbnailUrl;

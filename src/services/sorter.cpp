@@ -269,15 +269,16 @@ void Sorter::_classify(Video &item) const
     const QUrl uri = item.uri();
     const QString link = uri.host() + uri.path();
     if (!item.isCategoryManual) {
+        const QString summary = item.summary;
         const KeywordVerdict verdict = KeywordClassifier::classify(
-            item.author, link, item.summary, item.title, item.note, item.tags);
+            item.author, link, summary, item.title, item.note, item.tags);
         ItemCategory category = verdict.category;
         if (category == ItemCategory::sound && item.aspectRatio < 0.95)
             category = ItemCategory::musicVideos;
         item.setCategory(category);
         item.customCategory.clear();
         QStringList suggested;
-        for (const QString &tag : LinkParser::hashtags(item.title + u' ' + item.summary)) {
+        for (const QString &tag : LinkParser::hashtags(item.title + u' ' + summary)) {
             if (suggested.size() == 5)
                 break;
             if (!item.tags.contains(tag))

@@ -1,4 +1,5 @@
 #include "data/json_writer.h"
+#include "data/video.h"
 
 #include <QStringEncoder>
 
@@ -80,6 +81,10 @@ TEST(JsonWriter, StringsAreWrittenAsBefore)
         Reference ref;
         ref.string(s);
         EXPECT_EQ(std::string(mine.view()), ref.text()) << s.toStdString();
+        // Texts kept in UTF-8 come out as their UTF-16 would.
+        JsonWriter fromUtf8;
+        fromUtf8.utf8String(Utf8Text(s).utf8());
+        EXPECT_EQ(std::string(fromUtf8.view()), ref.text()) << s.toStdString();
     }
 }
 
@@ -97,14 +102,17 @@ TEST(JsonWriter, ControlCharactersAreAlwaysEscaped)
         JsonWriter w;
         w.startArray();
         w.string(s);
+        w.utf8String(Utf8Text(s).utf8());
         w.endArray();
         for (char c : w.view())
             EXPECT_GE(static_cast<unsigned char>(c), 0x20u);
         simdjson::dom::parser parser;
         std::string_view back;
         const simdjson::padded_string text(w.view());
-        ASSERT_EQ(parser.parse(text).at(0).get_string().get(back), simdjson::SUCCESS);
-        EXPECT_EQ(QString::fromUtf8(back.data(), qsizetype(back.size())), s);
+        for (size_t i : {0, 1}) {
+            ASSERT_EQ(parser.parse(text).at(i).get_string().get(back), simdjson::SUCCESS);
+            EXPECT_EQ(QString::fromUtf8(back.data(), qsizetype(back.size())), s);
+        }
     }
 }
 
@@ -194,8 +202,9 @@ TEST(JsonWriter, DrainHandsOverPiecesThatAddUpToTheDocument)
         w->startArray();
         for (int i = 0; i < 1000; ++i) {
             w->string(QStringLiteral("item %1 — длинный текст").arg(i));
-            if (w == &pieces && i % 97 == 0)
+            if (w == &pieces && i % 97 == 0) {
                 EXPECT_TRUE(w->drain(collect));
+            }
         }
         w->endArray();
     }

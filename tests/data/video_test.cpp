@@ -14,8 +14,8 @@ std::optional<Video> read(const std::string &json)
 
 TEST(VideoJson, ObjectsWithoutUsableUrlAreSkipped)
 {
-    for (const char *json : {R"({})", R"({"url": 42})", R"({"url": null})", R"({"url": "clip.mp4"})",
-                             R"({"url": "mailto:someone@example.com"})"})
+    for (const char *json : {R"({})", R"({"url": 42})", R"({"url": null})",
+                             R"({"url": "clip.mp4"})", R"({"url": "mailto:someone@example.com"})"})
         EXPECT_FALSE(read(json)) << json;
 }
 
@@ -56,6 +56,7 @@ TEST(VideoJson, WrongTypesAbortTheDecoding)
     for (const char *json : {R"({"url": "https://example.com", "title": 5})",
                              R"({"url": "https://example.com", "isFavorite": "yes"})",
                              R"({"url": "https://example.com", "tags": "a,b"})",
+                             R"({"url": "https://example.com", "summary": ["text"]})",
                              R"({"url": "https://example.com", "duration": "12"})"}) {
         EXPECT_THROW(read(json), JsonTypeError) << json;
     }
@@ -63,7 +64,8 @@ TEST(VideoJson, WrongTypesAbortTheDecoding)
 
 TEST(VideoJson, WriteThenReadKeepsEveryField)
 {
-    Video v(QStringLiteral("https://vimeo.com/123456"), QStringLiteral("https://i.vimeocdn.com/x.jpg"));
+    Video v(QStringLiteral("https://vimeo.com/123456"),
+            QStringLiteral("https://i.vimeocdn.com/x.jpg"));
     v.title = QStringLiteral("Свет \"в\" горах\n");
     v.isTitleCustom = true;
     v.author = QStringLiteral("Автор");
@@ -133,10 +135,29 @@ TEST(VideoJson, WriteThenReadKeepsEveryField)
     EXPECT_LT(text.find("\"platform\":\"web\""), text.find("\"folderIDs\":[]"));
 }
 
+TEST(VideoJson, TextsManyItemsHaveInCommonAreReadIntoOneCopy)
+{
+    const std::string json = R"({"url": "https://example.com/a", "author": "Канал",
+        "category": "editing", "tags": ["свет", "кино"], "folderIDs": ["F1"],
+        "summary": "Описание", "title": "Заголовок"})";
+    auto a = read(json);
+    auto b = read(json);
+    ASSERT_TRUE(a && b);
+    EXPECT_EQ(a->author.constData(), b->author.constData());
+    EXPECT_EQ(a->categoryName.constData(), b->categoryName.constData());
+    EXPECT_EQ(a->tags.at(1).constData(), b->tags.at(1).constData());
+    EXPECT_EQ(a->folderIds.at(0).constData(), b->folderIds.at(0).constData());
+    // Each item's own texts stay its own, and so does a shared one once edited.
+    EXPECT_NE(a->title.constData(), b->title.constData());
+    a->author.append(u'!');
+    EXPECT_EQ(b->author, u"Канал");
+}
+
 TEST(VideoJson, FolderDefaults)
 {
     JsonFixture f;
-    const Folder folder = Folder::fromJson(f.parse(R"({"name": "Референсы", "autoKeywords": ["свет", 1]})"));
+    const Folder folder =
+        Folder::fromJson(f.parse(R"({"name": "Референсы", "autoKeywords": ["свет", 1]})"));
     EXPECT_EQ(folder.symbol, u"folder");
     EXPECT_EQ(folder.sortIndex, 0);
     EXPECT_EQ(folder.id.size(), 36);

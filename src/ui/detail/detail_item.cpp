@@ -251,7 +251,7 @@ QStringList DetailItem::suggestions() const
 
 QString DetailItem::summary() const
 {
-    return _video ? _video->summary.trimmed() : QString();
+    return _video ? _video->summary.toString().trimmed() : QString();
 }
 
 bool DetailItem::longSummary() const

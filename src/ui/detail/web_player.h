@@ -15,11 +15,12 @@ namespace WebPlayer {
 // the windows, and Chromium will not start as root unless its sandbox is off.
 void initialize();
 
+// Made when the first player opens, not before: the engine's browser side and its helper
+// processes hold about 75 MiB in this process and 100 MiB in the helpers, which a user who
+// never plays anything should not pay for.
 QQuickWebEngineProfile *profile();
 
-// Makes the profile, which starts the engine's browser side (its helper processes start in
-// the background), so that the first player the user opens does not pay for it. For after
-// the first frame.
+// Makes the profile ahead of the first player, which then starts about 130 ms sooner.
 void warmUp();
 
 // Where a request really goes; tests send the services' embed links to a local page.

@@ -330,7 +330,7 @@ QString AddSheetState::authorLine() const
 
 QString AddSheetState::description() const
 {
-    return _record ? _record->summary : QString();
+    return _record ? _record->summary.toString() : QString();
 }
 
 QString AddSheetState::thumbnailUrl() const

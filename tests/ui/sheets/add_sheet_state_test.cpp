@@ -584,7 +584,7 @@ TEST(AddSheetSave, ANewItemTakesTheChoicesAndThePreview)
     EXPECT_EQ(v->title, u"Монтаж");
     EXPECT_EQ(v->author, u"Film Riot");
     EXPECT_EQ(v->authorUrl, m.authorUrl);
-    EXPECT_EQ(v->summary, u"Разбор");
+    EXPECT_EQ(v->summary.toString(), u"Разбор");
     EXPECT_EQ(v->thumbnailUrl, m.thumbnailUrl);
     EXPECT_DOUBLE_EQ(v->aspectRatio, 1.25);
     EXPECT_EQ(v->duration, m.duration);
