@@ -197,4 +197,44 @@ Item {
             compare(taps.count, 1)
         }
     }
+
+    // A card with its entrance, as the collections declare it.
+    Component {
+        id: enteringComponent
+        Item {
+            id: entry
+            property string videoId: "V1"
+            property alias still: appear.still
+            property alias progress: appear.progress
+            width: 100
+            height: 100
+            Appear { id: appear; target: entry; index: 3 }
+        }
+    }
+
+    TestCase {
+        name: "Appear"
+        when: windowShown
+
+        function test_entrance_data() {
+            return [
+                { tag: "entering", still: false },
+                { tag: "replacing in place", still: true },
+            ]
+        }
+        // A made or rebound card enters after its stagger; one that replaces another in place
+        // is there at once, and enters again once it no longer replaces.
+        function test_entrance(data) {
+            const entry = createTemporaryObject(enteringComponent, root, { still: data.still })
+            compare(entry.opacity, data.still ? 1 : 0)
+            if (!data.still)
+                tryCompare(entry, "opacity", 1, 2000)
+            entry.videoId = "V2"
+            compare(entry.opacity, data.still ? 1 : 0)
+            entry.still = false
+            entry.videoId = "V3"
+            compare(entry.opacity, 0)
+            tryCompare(entry, "opacity", 1, 2000)
+        }
+    }
 }

@@ -5,12 +5,14 @@ import Mivora
 // rising from 6 % of its height below its place. Declare it inside the entry:
 // `Appear { target: card; index: card.index }`. Destroyed before the wait ends, nothing runs.
 // A delegate that a grid rebinds to another item (its videoId changes) or brings back from
-// being parked (an index below 0) enters again.
+// being parked (an index below 0) enters again, unless `still`: entries that replace others
+// in place (search results while typing) are shown at once, with no frames to animate.
 Item {
     id: appear
 
     property Item target: null
     property int index: 0
+    property bool still: false
     // 0 before the entrance, 1 once in place.
     property real progress: 0
 
@@ -30,10 +32,15 @@ Item {
     Component.onCompleted: {
         if (target)
             target.transform = [shift]
-        wait.start()
+        restart()
     }
     function restart() {
         enter.stop()
+        if (still) {
+            wait.stop()
+            progress = 1
+            return
+        }
         progress = 0
         wait.restart()
     }

@@ -61,6 +61,7 @@ Item {
                     objectName: "failedLine"
                     width: parent.width - caption.metaSize - parent.spacing
                     textStyle: TextStyle.BodySmall
+                    textFormat: Text.PlainText
                     font.pixelSize: caption.metaSize
                     text: qsTranslate("Mivora", "Не удалось загрузить")
                     elide: Text.ElideRight
@@ -80,6 +81,7 @@ Item {
                     id: authorText
                     objectName: "author"
                     textStyle: TextStyle.BodySmall
+                    textFormat: Text.PlainText
                     font.pixelSize: caption.metaSize
                     text: caption.meta[0]
                     elide: Text.ElideRight
@@ -94,6 +96,7 @@ Item {
                     objectName: "date"
                     x: authorText.visible ? authorText.width : 0
                     textStyle: TextStyle.BodySmall
+                    textFormat: Text.PlainText
                     font.pixelSize: caption.metaSize
                     text: caption.meta[1]
                     maximumLineCount: 1
