@@ -234,6 +234,12 @@ Item {
             entry.still = false
             entry.videoId = "V3"
             compare(entry.opacity, 0)
+            // Entries replaced around it: it stops entering and is in place at once.
+            entry.still = true
+            compare(entry.opacity, 1)
+            entry.still = false
+            entry.videoId = "V4"
+            compare(entry.opacity, 0)
             tryCompare(entry, "opacity", 1, 2000)
         }
     }

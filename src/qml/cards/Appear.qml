@@ -5,8 +5,9 @@ import Mivora
 // rising from 6 % of its height below its place. Declare it inside the entry:
 // `Appear { target: card; index: card.index }`. Destroyed before the wait ends, nothing runs.
 // A delegate that a grid rebinds to another item (its videoId changes) or brings back from
-// being parked (an index below 0) enters again, unless `still`: entries that replace others
-// in place (search results while typing) are shown at once, with no frames to animate.
+// being parked (an index below 0) enters again, unless `still`: while entries replace others
+// in place (search results while typing) every entry is shown at once, one still entering
+// too, so that typing leaves no frames to animate.
 Item {
     id: appear
 
@@ -35,15 +36,20 @@ Item {
         restart()
     }
     function restart() {
-        enter.stop()
         if (still) {
-            wait.stop()
-            progress = 1
+            settle()
             return
         }
+        enter.stop()
         progress = 0
         wait.restart()
     }
+    function settle() {
+        wait.stop()
+        enter.stop()
+        progress = 1
+    }
+    onStillChanged: if (still) settle()
     property bool _parked: index < 0
     onIndexChanged: {
         if (index < 0)
