@@ -88,6 +88,16 @@ Item {
             verify(!shows(findNamed(card, "noteMark")))
             card.hasNote = true
             verify(shows(findNamed(card, "noteMark")))
+
+            // The date follows the author as drawn: right after it, or after its ellipsis.
+            const author = findNamed(card, "author")
+            const date = findNamed(card, "date")
+            verify(!author.truncated)
+            compare(date.x, author.contentWidth)
+            card.author = "Anna Karenina, Leo Tolstoy and the whole Moscow Art Theatre"
+            verify(author.truncated)
+            compare(date.x, author.contentWidth)
+            verify(date.x + date.width <= findNamed(card, "metaLine").width)
         }
 
         function test_badges() {
