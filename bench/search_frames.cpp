@@ -212,7 +212,7 @@ int main(int argc, char **argv)
                 bool answered = false;
                 double cpuAtFrame = 0;
                 double allCpuAtFrame = 0;
-                double answeredAt = 0;
+                double answeredAt = 0; // the last change counts: the key's own one comes first
                 QElapsedTimer t;
                 auto onChange = QObject::connect(state, &SearchScreenState::changed, [&] {
                     answered = state->body() == SearchScreenState::Body::Results ||
@@ -220,7 +220,7 @@ int main(int argc, char **argv)
                     if (answered)
                         answeredAt = double(t.nsecsElapsed()) / 1e6;
                 });
-                QString frames;
+                QString frames; // when frames were drawn meanwhile, for the key's own line
                 auto onFrame = QObject::connect(window, &QQuickWindow::frameSwapped, window, [&] {
                     if (!shown)
                         frames += QString::number(double(t.nsecsElapsed()) / 1e6, 'f', 1) + u' ';
