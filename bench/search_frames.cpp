@@ -50,6 +50,15 @@ double threadCpuMs()
     return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
 }
 
+// CPU time of the whole process: with a software renderer, drawing a frame is CPU time of
+// the render thread and of the rasteriser's threads, which a busy machine does not inflate.
+double processCpuMs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
+
 // The longest gap between turns of the interface thread's event loop: a timer that asks to
 // run every 2 ms notices every stretch the thread was busy. Also the most CPU time the
 // thread spent in one gap (a gap can be mostly waiting: for the render thread, or for a
@@ -190,6 +199,9 @@ int main(int argc, char **argv)
     auto type = [&](const char *name, const QStringList &queries) {
         std::vector<double> keys;
         std::vector<double> cpus;
+        // Where the wall time goes: the search thread's answer, then the frame that shows it.
+        std::vector<double> answers;
+        std::vector<double> processCpus;
         std::pair<double, double> typingStall{0, 0};
         for (const QString &q : queries) {
             QTest::keyClick(window, Qt::Key_A, Qt::ControlModifier);
@@ -199,19 +211,29 @@ int main(int argc, char **argv)
                 bool shown = false;
                 bool answered = false;
                 double cpuAtFrame = 0;
+                double allCpuAtFrame = 0;
+                double answeredAt = 0; // the last change counts: the key's own one comes first
+                QElapsedTimer t;
                 auto onChange = QObject::connect(state, &SearchScreenState::changed, [&] {
                     answered = state->body() == SearchScreenState::Body::Results ||
                                state->body() == SearchScreenState::Body::NoResults;
+                    if (answered)
+                        answeredAt = double(t.nsecsElapsed()) / 1e6;
                 });
+                QString frames; // when frames were drawn meanwhile, for the key's own line
                 auto onFrame = QObject::connect(window, &QQuickWindow::frameSwapped, window, [&] {
-                    if (answered && !shown)
+                    if (!shown)
+                        frames += QString::number(double(t.nsecsElapsed()) / 1e6, 'f', 1) + u' ';
+                    if (answered && !shown) {
                         cpuAtFrame = threadCpuMs();
+                        allCpuAtFrame = processCpuMs();
+                    }
                     shown = answered;
                 });
                 watch.start();
-                QElapsedTimer t;
                 t.start();
                 const double cpu = threadCpuMs();
+                const double allCpu = processCpuMs();
                 QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
                 QGuiApplication::sendEvent(window, &press);
                 QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(c));
@@ -221,10 +243,14 @@ int main(int argc, char **argv)
                     std::fprintf(stderr, "no frame for %s\n", qPrintable(state->query()));
                 keys.push_back(double(t.nsecsElapsed()) / 1e6);
                 cpus.push_back(cpuAtFrame - cpu);
+                answers.push_back(answeredAt);
+                processCpus.push_back(allCpuAtFrame - allCpu);
                 if (qEnvironmentVariableIsSet("SEARCH_FRAMES_KEYS"))
-                    std::fprintf(stderr, "key \"%s\": %.1f ms wall, %.1f ms CPU, %d results\n",
-                                 qPrintable(state->query()), keys.back(), cpus.back(),
-                                 state->items()->count());
+                    std::fprintf(stderr,
+                                 "key \"%s\": %.1f ms wall (answer after %.1f ms), %.1f ms CPU, "
+                                 "%d results; frames at %s\n",
+                                 qPrintable(state->query()), keys.back(), answers.back(),
+                                 cpus.back(), state->items()->count(), qPrintable(frames));
                 QObject::disconnect(onChange);
                 QObject::disconnect(onFrame);
                 QTest::qWait(120); // a quick typist's pace
@@ -242,6 +268,11 @@ int main(int argc, char **argv)
                     name, keys.size(), percentile(keys, 0.5), percentile(keys, 0.95),
                     percentile(keys, 1.0), percentile(cpus, 0.5), percentile(cpus, 0.95),
                     typingStall.first, typingStall.second);
+        std::printf("%s: the answer in from the key press: p50 %.1f ms, p95 %.1f ms; process CPU "
+                    "(all threads, the rasteriser's too) from the key press to that frame: p50 "
+                    "%.1f ms, p95 %.1f ms\n",
+                    name, percentile(answers, 0.5), percentile(answers, 0.95),
+                    percentile(processCpus, 0.5), percentile(processCpus, 0.95));
     };
     type("broad",
          {QStringLiteral("монтаж свет"), QStringLiteral("davinci лучший"), QStringLiteral("камера"),

@@ -88,6 +88,16 @@ Item {
             verify(!shows(findNamed(card, "noteMark")))
             card.hasNote = true
             verify(shows(findNamed(card, "noteMark")))
+
+            // The date follows the author as drawn: right after it, or after its ellipsis.
+            const author = findNamed(card, "author")
+            const date = findNamed(card, "date")
+            verify(!author.truncated)
+            compare(date.x, author.contentWidth)
+            card.author = "Anna Karenina, Leo Tolstoy and the whole Moscow Art Theatre"
+            verify(author.truncated)
+            compare(date.x, author.contentWidth)
+            verify(date.x + date.width <= findNamed(card, "metaLine").width)
         }
 
         function test_badges() {
@@ -195,6 +205,52 @@ Item {
             compare(row.Accessible.selected, true)
             mouseClick(row, 250, 20)
             compare(taps.count, 1)
+        }
+    }
+
+    // A card with its entrance, as the collections declare it.
+    Component {
+        id: enteringComponent
+        Item {
+            id: entry
+            property string videoId: "V1"
+            property alias still: appear.still
+            property alias progress: appear.progress
+            width: 100
+            height: 100
+            Appear { id: appear; target: entry; index: 3 }
+        }
+    }
+
+    TestCase {
+        name: "Appear"
+        when: windowShown
+
+        function test_entrance_data() {
+            return [
+                { tag: "entering", still: false },
+                { tag: "replacing in place", still: true },
+            ]
+        }
+        // A made or rebound card enters after its stagger; one that replaces another in place
+        // is there at once, and enters again once it no longer replaces.
+        function test_entrance(data) {
+            const entry = createTemporaryObject(enteringComponent, root, { still: data.still })
+            compare(entry.opacity, data.still ? 1 : 0)
+            if (!data.still)
+                tryCompare(entry, "opacity", 1, 2000)
+            entry.videoId = "V2"
+            compare(entry.opacity, data.still ? 1 : 0)
+            entry.still = false
+            entry.videoId = "V3"
+            compare(entry.opacity, 0)
+            // Entries replaced around it: it stops entering and is in place at once.
+            entry.still = true
+            compare(entry.opacity, 1)
+            entry.still = false
+            entry.videoId = "V4"
+            compare(entry.opacity, 0)
+            tryCompare(entry, "opacity", 1, 2000)
         }
     }
 }

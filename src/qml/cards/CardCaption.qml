@@ -61,6 +61,7 @@ Item {
                     objectName: "failedLine"
                     width: parent.width - caption.metaSize - parent.spacing
                     textStyle: TextStyle.BodySmall
+                    textFormat: Text.PlainText
                     font.pixelSize: caption.metaSize
                     text: qsTranslate("Mivora", "Не удалось загрузить")
                     elide: Text.ElideRight
@@ -80,20 +81,23 @@ Item {
                     id: authorText
                     objectName: "author"
                     textStyle: TextStyle.BodySmall
+                    textFormat: Text.PlainText
                     font.pixelSize: caption.metaSize
                     text: caption.meta[0]
                     elide: Text.ElideRight
                     maximumLineCount: 1
-                    width: Math.min(implicitWidth,
-                                    parent.width - dateText.implicitWidth - parent.noteRoom)
+                    // All the room, laid out once; the date follows the text as drawn,
+                    // ellipsis included.
+                    width: Math.max(0, parent.width - dateText.implicitWidth - parent.noteRoom)
                     visible: text !== ""
                     Accessible.ignored: true
                 }
                 MText {
                     id: dateText
                     objectName: "date"
-                    x: authorText.visible ? authorText.width : 0
+                    x: authorText.visible ? Math.min(authorText.width, authorText.contentWidth) : 0
                     textStyle: TextStyle.BodySmall
+                    textFormat: Text.PlainText
                     font.pixelSize: caption.metaSize
                     text: caption.meta[1]
                     maximumLineCount: 1

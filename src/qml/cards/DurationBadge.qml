@@ -24,6 +24,7 @@ Glass {
         objectName: "durationText"
         anchors.centerIn: parent
         textStyle: TextStyle.LabelSmall
+        textFormat: Text.PlainText
         font.pixelSize: badge.compact ? 10 : 11
         text: badge.text
         Accessible.ignored: true

@@ -101,6 +101,7 @@ Pressable {
             objectName: "meta"
             width: parent.width
             textStyle: TextStyle.BodySmall
+            textFormat: Text.PlainText
             font.pixelSize: row.metaSize
             text: CardRules.rowMeta(row.author, row.shortDate, row.sourceName)
             elide: Text.ElideRight
@@ -112,6 +113,7 @@ Pressable {
             visible: row.aiSummary !== ""
             width: parent.width
             textStyle: TextStyle.BodySmall
+            textFormat: Text.PlainText
             font.pixelSize: row.metaSize
             color: Theme.tertiary
             text: row.aiSummary

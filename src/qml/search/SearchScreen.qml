@@ -113,7 +113,11 @@ FocusScope {
             required x
             required y
             required height
-            Appear { target: cardItem; index: cardItem.sourceRow }
+            Appear {
+                target: cardItem
+                index: cardItem.sourceRow
+                still: searchState.replacing
+            }
         }
     }
     Component {
@@ -122,7 +126,11 @@ FocusScope {
             id: rowItem
             required property int index
             width: ListView.view ? ListView.view.width : 0
-            Appear { target: rowItem; index: rowItem.index }
+            Appear {
+                target: rowItem
+                index: rowItem.index
+                still: searchState.replacing
+            }
         }
     }
 

@@ -209,6 +209,7 @@ void SearchScreenState::answered(const QString &query, const QList<ItemRef> &fou
     // matches did not change.
     const bool same = found.size() == _items->rows().size() &&
                       (found.isEmpty() || found.constData() == _items->rows().constData());
+    setReplacing(!same && _body == Body::Results);
     if (!same && _shown == shown) {
         // The same question again (the library changed) keeps the rows that stay.
         QList<Video *> items;
@@ -220,6 +221,7 @@ void SearchScreenState::answered(const QString &query, const QList<ItemRef> &fou
         // The rows come made; the ones they replace are let go on the search thread.
         _search->release(_items->resetRows(found));
     }
+    setReplacing(false);
     _shown = shown;
     _body = found.isEmpty() ? Body::NoResults : Body::Results;
     _status = statusText(int(found.size()));
@@ -244,4 +246,12 @@ void SearchScreenState::counted(const LibrarySearch::CategoryCounts &categories,
     for (const QString &tag : tags)
         _tags.append(QLatin1Char('#') + tag);
     Q_EMIT changed();
+}
+
+void SearchScreenState::setReplacing(bool replacing)
+{
+    if (_replacing == replacing)
+        return;
+    _replacing = replacing;
+    Q_EMIT replacingChanged();
 }

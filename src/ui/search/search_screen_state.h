@@ -43,6 +43,9 @@ class SearchScreenState : public QObject, public QQmlParserStatus {
     Q_PROPERTY(QVariantList categories READ categories NOTIFY changed)
     // Each entry is "#" and the tag: what the chip shows and what a tap puts in the field.
     Q_PROPERTY(QStringList tags READ tags NOTIFY changed)
+    // True while an answer replaces results already on screen: the cards that take other
+    // items then show them at once instead of entering again, so typing animates nothing.
+    Q_PROPERTY(bool replacing READ replacing NOTIFY replacingChanged)
 
 public:
     enum class Body {
@@ -74,6 +77,7 @@ public:
     QStringList recent() const { return _recent; }
     QVariantList categories() const;
     QStringList tags() const { return _tags; }
+    bool replacing() const { return _replacing; }
 
     // The field's search key: the query becomes a recent search now.
     Q_INVOKABLE void submit();
@@ -100,6 +104,7 @@ Q_SIGNALS:
     void queryChanged();
     void itemsChanged();
     void changed();
+    void replacingChanged();
 
 private:
     void attach(Library &library, Prefs &prefs, Nav &nav, VideoActions &actions,
@@ -108,6 +113,7 @@ private:
     void rebuildSuggestions();
     void answered(const QString &query, const QList<ItemRef> &found, LibrarySort sort);
     void counted(const std::vector<std::pair<QString, int>> &categories, const QStringList &tags);
+    void setReplacing(bool replacing);
 
     QPointer<Library> _library;
     QPointer<Prefs> _prefs;
@@ -124,6 +130,7 @@ private:
     std::vector<std::pair<QString, QString>> _categories; // key, title
     QStringList _tags;
     bool _suggestionsDirty = true;
+    bool _replacing = false;
     // What the shown results answer, so that an answer to the same question keeps rows.
     std::optional<std::pair<QString, LibrarySort>> _shown;
     QTimer _recentTimer;

@@ -255,3 +255,37 @@ TEST(SearchScreenState, TakesQueriesOtherScreensLeave)
     EXPECT_EQ(s.query(), QStringLiteral("закат"));
     EXPECT_TRUE(e.request.pending().isEmpty());
 }
+
+// The cards rebound by an answer enter again only when no results were on screen before it:
+// while typing, results replace results in place.
+TEST(SearchScreenState, AnAnswerReplacesShownResultsInPlace)
+{
+    SearchEnv e;
+    e.add(QStringLiteral("Горы зимой"));
+    e.add(QStringLiteral("Горы летом"));
+    e.add(QStringLiteral("Море"));
+    e.library.changed();
+    SearchScreenState &s = e.open();
+    std::vector<bool> replacingAtReset;
+    QObject::connect(s.items(), &QAbstractItemModel::modelReset,
+                     [&] { replacingAtReset.push_back(s.replacing()); });
+
+    struct Step {
+        const char *query;
+        bool replacing; // as the shown rows are replaced
+    };
+    const Step steps[] = {
+        {"горы", false}, // from the suggestions
+        {"горы зим", true},   {"мор", true},
+        {"нет такого", true}, // the results go: no card is left to enter
+        {"горы", false},      // from "nothing found"
+    };
+    for (const Step &step : steps) {
+        replacingAtReset.clear();
+        s.setQuery(QString::fromUtf8(step.query));
+        e.settle();
+        ASSERT_EQ(replacingAtReset.size(), 1u) << step.query;
+        EXPECT_EQ(replacingAtReset.front(), step.replacing) << step.query;
+        EXPECT_FALSE(s.replacing()) << step.query;
+    }
+}
