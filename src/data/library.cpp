@@ -59,6 +59,7 @@ QString Library::defaultFilePath()
 void Library::revise()
 {
     ++_revision;
+    ++_itemsRevision;
 }
 
 void Library::load()
@@ -480,20 +481,21 @@ void Library::joinedFolders(const QList<Video *> &videos)
 {
     if (videos.isEmpty())
         return;
-    revise();
-    if (_batchDepth == 0 && _updated.isEmpty() && !_allUpdated) {
+    // Only the saved file changes: the items' own revision stays.
+    ++_revision;
+    if (_batchDepth == 0 && _joined.isEmpty()) {
         // Heard at once and each item named once: no need to keep them apart from others.
-        _updated.reserve(videos.size());
+        _joined.reserve(videos.size());
         for (const Video *v : videos)
-            _updated.append(v->id);
+            _joined.append(v->id);
         notify();
         save();
         return;
     }
     for (const Video *v : videos) {
-        if (!_allUpdated && !_updatedSet.contains(v->id)) {
-            _updatedSet.insert(v->id);
-            _updated.append(v->id);
+        if (!_joinedSet.contains(v->id)) {
+            _joinedSet.insert(v->id);
+            _joined.append(v->id);
         }
     }
     if (_batchDepth > 0) {
@@ -563,8 +565,10 @@ void Library::notify()
     const QStringList removed = std::exchange(_removed, {});
     QStringList inserted = std::exchange(_inserted, {});
     QStringList updated = std::exchange(_updated, {});
+    QStringList joined = std::exchange(_joined, {});
     const bool all = std::exchange(_allUpdated, false);
-    _updatedSet.clear();
+    const QSet<QString> updatedSet = std::exchange(_updatedSet, {});
+    _joinedSet.clear();
     _reset = false;
     if (reset) {
         Q_EMIT itemsReset();
@@ -582,9 +586,17 @@ void Library::notify()
             Q_EMIT itemsUpdated({});
         } else {
             const QSet<QString> fresh(inserted.begin(), inserted.end());
-            updated.removeIf([&fresh](const QString &id) { return fresh.contains(id); });
+            if (!fresh.isEmpty())
+                updated.removeIf([&fresh](const QString &id) { return fresh.contains(id); });
             if (!updated.isEmpty())
                 Q_EMIT itemsUpdated(updated);
+            // Who hears of an item as inserted or updated reads it whole, its folders too.
+            if (!joined.isEmpty() && (!fresh.isEmpty() || !updatedSet.isEmpty()))
+                joined.removeIf([&](const QString &id) {
+                    return fresh.contains(id) || updatedSet.contains(id);
+                });
+            if (!joined.isEmpty())
+                Q_EMIT foldersJoined(joined);
         }
     }
     Q_EMIT libraryChanged();
