@@ -141,9 +141,9 @@ Library::Batch::~Batch()
 
 void Library::settleAppended()
 {
-    revise();
     // Items added in a batch belong at the front, the last one added first.
     if (_batchDepth > 0 && _batchAppendedFrom < _videos.size()) {
+        revise();
         const auto from = _videos.begin() + qsizetype(_batchAppendedFrom);
         std::reverse(from, _videos.end());
         std::rotate(_videos.begin(), from, _videos.end());
@@ -298,7 +298,7 @@ Folder *Library::createFolder(const QString &name, const QString &symbol)
 {
     _folders.push_back(std::make_unique<Folder>(name.trimmed(), int(_folders.size()), symbol));
     Folder *f = _folders.back().get();
-    changed();
+    changedFolders();
     return f;
 }
 
@@ -477,25 +477,23 @@ bool Library::applyFolderRules(Video *video, const FolderRules &rules)
     return joined;
 }
 
-void Library::joinedFolders(const QList<Video *> &videos)
+void Library::joinedFolders(QStringList ids)
 {
-    if (videos.isEmpty())
+    if (ids.isEmpty())
         return;
     // Only the saved file changes: the items' own revision stays.
     ++_revision;
     if (_batchDepth == 0 && _joined.isEmpty()) {
         // Heard at once and each item named once: no need to keep them apart from others.
-        _joined.reserve(videos.size());
-        for (const Video *v : videos)
-            _joined.append(v->id);
+        _joined = std::move(ids);
         notify();
         save();
         return;
     }
-    for (const Video *v : videos) {
-        if (!_joinedSet.contains(v->id)) {
-            _joinedSet.insert(v->id);
-            _joined.append(v->id);
+    for (QString &id : ids) {
+        if (!_joinedSet.contains(id)) {
+            _joinedSet.insert(id);
+            _joined.append(std::move(id));
         }
     }
     if (_batchDepth > 0) {
@@ -552,6 +550,18 @@ void Library::changed(const QList<Video *> &videos)
         for (Video *v : videos)
             changed(v);
     }
+}
+
+void Library::changedFolders()
+{
+    // The file changes; the items' own revision stays.
+    ++_revision;
+    if (_batchDepth > 0) {
+        _batchChanged = true;
+        return;
+    }
+    notify();
+    save();
 }
 
 void Library::markReset()

@@ -134,10 +134,10 @@ public:
     static QStringList matchingFolders(const FolderRules &rules, const QString &searchText,
                                        const QString &categoryKey, const QString &categoryName,
                                        const QStringList &folderIds);
-    // Items joined folders by their rules: a change announced for just these items (each
-    // named once) with foldersJoined, which are not touched (a rule run is no edit of the
+    // Items joined folders by their rules: a change announced for just these items (ids,
+    // each named once) with foldersJoined, which are not touched (a rule run is no edit of the
     // item) and leave itemsRevision where it was.
-    void joinedFolders(const QList<Video *> &videos);
+    void joinedFolders(QStringList ids);
     // Moves with every change except items joining folders by their rules, so that a list
     // which no folder filters can tell that it has nothing to do.
     quint64 itemsRevision() const { return _itemsRevision; }
@@ -147,6 +147,9 @@ public:
     void changed(Video *video = nullptr);
     // Several items changed together (bulk actions): one notification.
     void changed(const QList<Video *> &videos);
+    // Only folders' own fields changed (a new folder, its name, symbol or rules), no item:
+    // a notification without precise signals, which lists of items have nothing to follow.
+    void changedFolders();
     // So many items may come and go (an import) that lists rebuild rather than follow each
     // one; announced with the batch's notification, if the batch changes anything.
     void markReset();

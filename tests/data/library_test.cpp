@@ -202,7 +202,7 @@ TEST(Library, RuleJoinsAreAnnouncedApartFromEdits)
     quint64 revision = lib.itemsRevision();
     a->folderIds.append(f->id);
     b->folderIds.append(f->id);
-    lib.joinedFolders({a, b});
+    lib.joinedFolders({a->id, b->id});
     EXPECT_EQ(notified.count(), 1);
     EXPECT_EQ(updated.count(), 0);
     ASSERT_EQ(joined.count(), 1);
@@ -211,7 +211,12 @@ TEST(Library, RuleJoinsAreAnnouncedApartFromEdits)
 
     // With an edit of one of them and a new item that also joined: each named once, by the
     // signal that says the most.
+    // A new folder changes no item.
+    const int heard = int(notified.count());
     Folder *g = lib.createFolder(QStringLiteral("G"));
+    EXPECT_EQ(notified.count(), heard + 1);
+    EXPECT_EQ(updated.count(), 0);
+    EXPECT_EQ(lib.itemsRevision(), revision);
     updated.clear();
     joined.clear();
     revision = lib.itemsRevision();
@@ -223,8 +228,8 @@ TEST(Library, RuleJoinsAreAnnouncedApartFromEdits)
         lib.changed(a);
         for (Video *v : {a, b, c})
             v->folderIds.append(g->id);
-        lib.joinedFolders({a, b, c});
-        lib.joinedFolders({b});
+        lib.joinedFolders({a->id, b->id, c->id});
+        lib.joinedFolders({b->id});
     }
     EXPECT_EQ(inserted.last().at(0).toStringList(), QStringList{c->id});
     EXPECT_EQ(updated.last().at(0).toStringList(), QStringList{a->id});
@@ -236,7 +241,7 @@ TEST(Library, RuleJoinsAreAnnouncedApartFromEdits)
     joined.clear();
     {
         Library::Batch batch(lib);
-        lib.joinedFolders({b});
+        lib.joinedFolders({b->id});
         lib.changed();
     }
     EXPECT_EQ(joined.count(), 0);

@@ -347,7 +347,7 @@ TEST(CollectionStateTest, RuleJoinsShowInAFolderAndEditsEverywhere)
     env.screen.open(CollectionRef::ofFolder(folder->id));
     EXPECT_FALSE(page.hasItems());
     a->folderIds.append(folder->id);
-    env.library.joinedFolders({a});
+    env.library.joinedFolders({a->id});
     page.flush();
     EXPECT_EQ(idsOf(page.items()->items()), QStringList{a->id});
 
@@ -359,7 +359,7 @@ TEST(CollectionStateTest, RuleJoinsShowInAFolderAndEditsEverywhere)
         b->isWatched = true;
         env.library.changed(b);
         b->folderIds.append(folder->id);
-        env.library.joinedFolders({b});
+        env.library.joinedFolders({b->id});
     }
     page.flush();
     EXPECT_EQ(idsOf(page.items()->items()), QStringList{a->id});

@@ -354,12 +354,12 @@ TEST(LibraryScreenState, RuleJoinsShowUnderTheirFolderFilter)
     EXPECT_EQ(s.body(), LibraryScreenState::Body::NoMatch);
 
     a->folderIds.append(folder->id);
-    e.library.joinedFolders({a});
+    e.library.joinedFolders({a->id});
     EXPECT_EQ(e.shown(), idsOf({a}));
     EXPECT_EQ(s.body(), LibraryScreenState::Body::Items);
     // Without the folder filter the list is the whole library again.
     e.nav.filter(SmartFilter::all);
     b->folderIds.append(folder->id);
-    e.library.joinedFolders({b});
+    e.library.joinedFolders({b->id});
     EXPECT_EQ(e.shown(), idsOf({b, a}));
 }

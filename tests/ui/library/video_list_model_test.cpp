@@ -140,7 +140,7 @@ TEST(VideoListModel, ChangedRowsGoInRunsOrOneSpan)
     Folder *f = e.library.createFolder(QStringLiteral("F"));
     changed.clear();
     v[4]->folderIds.append(f->id);
-    e.library.joinedFolders({v[4]});
+    e.library.joinedFolders({v[4]->id});
     EXPECT_EQ(changed.count(), 0);
 }
 
