@@ -80,6 +80,7 @@ class EventTrace : public QObject {
 public:
     struct Entry {
         double at;
+        double cpu;
         QByteArray what;
     };
     bool eventFilter(QObject *receiver, QEvent *event) override
@@ -87,9 +88,9 @@ public:
         QObject *owner = receiver;
         if (qobject_cast<QTimer *>(receiver) && receiver->parent())
             owner = receiver->parent();
-        gap.push_back(
-            {double(clock.nsecsElapsed()) / 1e6, QByteArray(owner->metaObject()->className()) +
-                                                     ' ' + QByteArray::number(int(event->type()))});
+        gap.push_back({double(clock.nsecsElapsed()) / 1e6, threadCpuMs(),
+                       QByteArray(owner->metaObject()->className()) + ' ' +
+                           QByteArray::number(int(event->type()))});
         return false;
     }
     // A turn of the loop began: the gap before it ended.
@@ -98,16 +99,22 @@ public:
         if (longestSoFar) {
             longest = std::move(gap);
             longestEnd = double(clock.nsecsElapsed()) / 1e6;
+            longestEndCpu = threadCpuMs();
         }
         gap.clear();
     }
     void print() const
     {
-        std::printf("  events in the longest stretch (ms until the next, longest first):\n");
+        std::printf("  events in the longest stretch (ms until the next, wall and CPU, longest "
+                    "first):\n");
         std::vector<std::pair<double, QByteArray>> spans;
         for (size_t i = 0; i < longest.size(); ++i) {
-            const double end = i + 1 < longest.size() ? longest[i + 1].at : longestEnd;
-            spans.emplace_back(end - longest[i].at, QByteArray::number(i) + ": " + longest[i].what);
+            const bool last = i + 1 == longest.size();
+            const double end = last ? longestEnd : longest[i + 1].at;
+            const double endCpu = last ? longestEndCpu : longest[i + 1].cpu;
+            spans.emplace_back(end - longest[i].at,
+                               QByteArray::number(endCpu - longest[i].cpu, 'f', 1) + " CPU  " +
+                                   QByteArray::number(i) + ": " + longest[i].what);
         }
         std::sort(spans.begin(), spans.end(), [](auto &a, auto &b) { return a.first > b.first; });
         for (size_t i = 0; i < std::min<size_t>(spans.size(), 12); ++i)
@@ -116,6 +123,7 @@ public:
     QElapsedTimer clock;
     std::vector<Entry> gap, longest;
     double longestEnd = 0;
+    double longestEndCpu = 0;
 };
 
 } // namespace
@@ -274,7 +282,8 @@ int main(int argc, char **argv)
         QObject::connect(job, &FolderRulesJob::finished, [&](int n) {
             joined = n;
             if (tracing)
-                trace.gap.push_back({double(trace.clock.nsecsElapsed()) / 1e6, "(joined)"});
+                trace.gap.push_back(
+                    {double(trace.clock.nsecsElapsed()) / 1e6, threadCpuMs(), "(joined)"});
         });
     if (!QTest::qWaitFor([&] { return joined >= 0; }, 120000))
         std::fprintf(stderr, "the folder did not fill within 2 minutes\n");
