@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QElapsedTimer>
+#include <QEvent>
 #include <QFile>
 #include <QGuiApplication>
 #include <QQuickWindow>
@@ -71,6 +72,59 @@ Span toNextFrame(QQuickWindow *window, const std::function<void()> &change)
     QObject::disconnect(c);
     return {double(clock.nsecsElapsed()) / 1e6, threadCpuMs() - cpu};
 }
+
+// With FOLDERS_FRAMES_TRACE set: the events the interface thread handled in its longest
+// stretch while saving, each with the time until the next one, so that a stall can be told
+// apart into its pieces.
+class EventTrace : public QObject {
+public:
+    struct Entry {
+        double at;
+        double cpu;
+        QByteArray what;
+    };
+    bool eventFilter(QObject *receiver, QEvent *event) override
+    {
+        QObject *owner = receiver;
+        if (qobject_cast<QTimer *>(receiver) && receiver->parent())
+            owner = receiver->parent();
+        gap.push_back({double(clock.nsecsElapsed()) / 1e6, threadCpuMs(),
+                       QByteArray(owner->metaObject()->className()) + ' ' +
+                           QByteArray::number(int(event->type()))});
+        return false;
+    }
+    // A turn of the loop began: the gap before it ended.
+    void turn(bool longestSoFar)
+    {
+        if (longestSoFar) {
+            longest = std::move(gap);
+            longestEnd = double(clock.nsecsElapsed()) / 1e6;
+            longestEndCpu = threadCpuMs();
+        }
+        gap.clear();
+    }
+    void print() const
+    {
+        std::printf("  events in the longest stretch (ms until the next, wall and CPU, longest "
+                    "first):\n");
+        std::vector<std::pair<double, QByteArray>> spans;
+        for (size_t i = 0; i < longest.size(); ++i) {
+            const bool last = i + 1 == longest.size();
+            const double end = last ? longestEnd : longest[i + 1].at;
+            const double endCpu = last ? longestEndCpu : longest[i + 1].cpu;
+            spans.emplace_back(end - longest[i].at,
+                               QByteArray::number(endCpu - longest[i].cpu, 'f', 1) + " CPU  " +
+                                   QByteArray::number(i) + ": " + longest[i].what);
+        }
+        std::sort(spans.begin(), spans.end(), [](auto &a, auto &b) { return a.first > b.first; });
+        for (size_t i = 0; i < std::min<size_t>(spans.size(), 12); ++i)
+            std::printf("    %6.1f %s\n", spans[i].first, spans[i].second.constData());
+    }
+    QElapsedTimer clock;
+    std::vector<Entry> gap, longest;
+    double longestEnd = 0;
+    double longestEndCpu = 0;
+};
 
 } // namespace
 
@@ -184,10 +238,19 @@ int main(int argc, char **argv)
     QElapsedTimer turn;
     QTimer ping;
     ping.setInterval(1);
+    EventTrace trace;
+    const bool tracing = qEnvironmentVariableIsSet("FOLDERS_FRAMES_TRACE");
+    if (tracing) {
+        trace.clock.start();
+        app.installEventFilter(&trace);
+    }
     QObject::connect(&ping, &QTimer::timeout, [&] {
         const double cpu = threadCpuMs();
         if (turn.isValid()) {
-            longest = std::max(longest, double(turn.nsecsElapsed()) / 1e6);
+            const double gap = double(turn.nsecsElapsed()) / 1e6;
+            if (tracing)
+                trace.turn(gap > longest);
+            longest = std::max(longest, gap);
             longestCpu = std::max(longestCpu, cpu - turnCpu);
         }
         turn.restart();
@@ -197,6 +260,7 @@ int main(int argc, char **argv)
     QTest::qWait(200);
     longest = 0;
     longestCpu = 0;
+    trace.longest.clear();
     intervals.clear();
     const double fillCpu = threadCpuMs();
 
@@ -215,7 +279,12 @@ int main(int argc, char **argv)
     int joined = -1;
     auto *job = lib.findChild<FolderRulesJob *>();
     if (job)
-        QObject::connect(job, &FolderRulesJob::finished, [&](int n) { joined = n; });
+        QObject::connect(job, &FolderRulesJob::finished, [&](int n) {
+            joined = n;
+            if (tracing)
+                trace.gap.push_back(
+                    {double(trace.clock.nsecsElapsed()) / 1e6, threadCpuMs(), "(joined)"});
+        });
     if (!QTest::qWaitFor([&] { return joined >= 0; }, 120000))
         std::fprintf(stderr, "the folder did not fill within 2 minutes\n");
     const double filled = double(total.nsecsElapsed()) / 1e6;
@@ -223,6 +292,7 @@ int main(int argc, char **argv)
     QTest::qWait(500); // the screens' rebuilds after the one change
     running = false;
     ping.stop();
+    app.removeEventFilter(&trace);
     QObject::disconnect(frames);
     std::printf("folder save: save() %.1f ms, filled after %.0f ms (interface CPU %.0f ms), %d "
                 "items joined\n",
@@ -231,5 +301,7 @@ int main(int argc, char **argv)
                 "ms, p95 %.1f ms, max %.1f ms over %zu frames\n",
                 longest, longestCpu, percentile(intervals, 0.5), percentile(intervals, 0.95),
                 percentile(intervals, 1.0), intervals.size());
+    if (tracing)
+        trace.print();
     return 0;
 }

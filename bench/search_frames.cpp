@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <ctime>
+#include <unistd.h>
 #include <utility>
 #include <vector>
 
@@ -100,6 +101,25 @@ private:
     double _longestCpu = 0;
 };
 
+// Milliseconds since this process started (the kernel's start time, in clock ticks).
+double msSinceProcessStart()
+{
+    QFile stat(QStringLiteral("/proc/self/stat"));
+    if (!stat.open(QIODevice::ReadOnly))
+        return -1;
+    const QByteArray line = stat.readAll();
+    // The fields after the command name, which is in parentheses and may hold spaces; the
+    // start time is the 22nd field, the 20th after the name.
+    const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
+    if (fields.size() < 20)
+        return -1;
+    const double ticks = double(sysconf(_SC_CLK_TCK));
+    timespec boot{};
+    clock_gettime(CLOCK_BOOTTIME, &boot);
+    const double nowMs = double(boot.tv_sec) * 1e3 + double(boot.tv_nsec) / 1e6;
+    return nowMs - fields[19].toDouble() * 1e3 / ticks;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -120,7 +140,11 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "usage: search_frames LIBRARY.json [--size WxH]\n");
         return 2;
     }
+    QElapsedTimer copying;
+    copying.start();
     BenchHome home(library);
+    // The program finds its library in place; the benchmark copies it first.
+    const double copyMs = double(copying.nsecsElapsed()) / 1e6;
 
     QGuiApplication app(argc, argv);
     BenchWindow bench;
@@ -161,6 +185,7 @@ int main(int argc, char **argv)
     if (!QTest::qWaitFor([&] { return search.ready(); }, 60000))
         std::fprintf(stderr, "the index was not ready within a minute\n");
     const double readyAt = double(sinceStart.nsecsElapsed()) / 1e6;
+    const double readyAfterProcessStart = msSinceProcessStart();
     const double buildCpu = threadCpuMs() - cpu;
     const auto [buildStall, buildStallCpu] = watch.stop();
     // 2. The answer to that query, from the index being ready to its first frame.
@@ -180,6 +205,9 @@ int main(int argc, char **argv)
                 "after the window showed)%s\n",
                 openedAt, readyAt, readyAt - shownAt,
                 readyEarly ? " — already when search opened" : "");
+    std::printf("index ready %.0f ms after the process started (of which %.0f ms copying the "
+                "library file into the benchmark's home)\n",
+                readyAfterProcessStart, copyMs);
     std::printf("while the index was built: interface thread CPU %.0f ms, longest "
                 "interface-thread stretch %.1f ms wall, %.1f ms CPU\n",
                 buildCpu, buildStall, buildStallCpu);

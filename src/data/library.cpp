@@ -59,6 +59,7 @@ QString Library::defaultFilePath()
 void Library::revise()
 {
     ++_revision;
+    ++_itemsRevision;
 }
 
 void Library::load()
@@ -140,9 +141,9 @@ Library::Batch::~Batch()
 
 void Library::settleAppended()
 {
-    revise();
     // Items added in a batch belong at the front, the last one added first.
     if (_batchDepth > 0 && _batchAppendedFrom < _videos.size()) {
+        revise();
         const auto from = _videos.begin() + qsizetype(_batchAppendedFrom);
         std::reverse(from, _videos.end());
         std::rotate(_videos.begin(), from, _videos.end());
@@ -297,7 +298,7 @@ Folder *Library::createFolder(const QString &name, const QString &symbol)
 {
     _folders.push_back(std::make_unique<Folder>(name.trimmed(), int(_folders.size()), symbol));
     Folder *f = _folders.back().get();
-    changed();
+    changedFolders();
     return f;
 }
 
@@ -476,24 +477,23 @@ bool Library::applyFolderRules(Video *video, const FolderRules &rules)
     return joined;
 }
 
-void Library::joinedFolders(const QList<Video *> &videos)
+void Library::joinedFolders(QStringList ids)
 {
-    if (videos.isEmpty())
+    if (ids.isEmpty())
         return;
-    revise();
-    if (_batchDepth == 0 && _updated.isEmpty() && !_allUpdated) {
+    // Only the saved file changes: the items' own revision stays.
+    ++_revision;
+    if (_batchDepth == 0 && _joined.isEmpty()) {
         // Heard at once and each item named once: no need to keep them apart from others.
-        _updated.reserve(videos.size());
-        for (const Video *v : videos)
-            _updated.append(v->id);
+        _joined = std::move(ids);
         notify();
         save();
         return;
     }
-    for (const Video *v : videos) {
-        if (!_allUpdated && !_updatedSet.contains(v->id)) {
-            _updatedSet.insert(v->id);
-            _updated.append(v->id);
+    for (QString &id : ids) {
+        if (!_joinedSet.contains(id)) {
+            _joinedSet.insert(id);
+            _joined.append(std::move(id));
         }
     }
     if (_batchDepth > 0) {
@@ -552,6 +552,18 @@ void Library::changed(const QList<Video *> &videos)
     }
 }
 
+void Library::changedFolders()
+{
+    // The file changes; the items' own revision stays.
+    ++_revision;
+    if (_batchDepth > 0) {
+        _batchChanged = true;
+        return;
+    }
+    notify();
+    save();
+}
+
 void Library::markReset()
 {
     _reset = true;
@@ -563,8 +575,10 @@ void Library::notify()
     const QStringList removed = std::exchange(_removed, {});
     QStringList inserted = std::exchange(_inserted, {});
     QStringList updated = std::exchange(_updated, {});
+    QStringList joined = std::exchange(_joined, {});
     const bool all = std::exchange(_allUpdated, false);
-    _updatedSet.clear();
+    const QSet<QString> updatedSet = std::exchange(_updatedSet, {});
+    _joinedSet.clear();
     _reset = false;
     if (reset) {
         Q_EMIT itemsReset();
@@ -582,9 +596,17 @@ void Library::notify()
             Q_EMIT itemsUpdated({});
         } else {
             const QSet<QString> fresh(inserted.begin(), inserted.end());
-            updated.removeIf([&fresh](const QString &id) { return fresh.contains(id); });
+            if (!fresh.isEmpty())
+                updated.removeIf([&fresh](const QString &id) { return fresh.contains(id); });
             if (!updated.isEmpty())
                 Q_EMIT itemsUpdated(updated);
+            // Who hears of an item as inserted or updated reads it whole, its folders too.
+            if (!joined.isEmpty() && (!fresh.isEmpty() || !updatedSet.isEmpty()))
+                joined.removeIf([&](const QString &id) {
+                    return fresh.contains(id) || updatedSet.contains(id);
+                });
+            if (!joined.isEmpty())
+                Q_EMIT foldersJoined(joined);
         }
     }
     Q_EMIT libraryChanged();

@@ -134,15 +134,22 @@ public:
     static QStringList matchingFolders(const FolderRules &rules, const QString &searchText,
                                        const QString &categoryKey, const QString &categoryName,
                                        const QStringList &folderIds);
-    // Items joined folders by their rules: a change announced for just these items (each
-    // named once), which are not touched (a rule run is no edit of the item).
-    void joinedFolders(const QList<Video *> &videos);
+    // Items joined folders by their rules: a change announced for just these items (ids,
+    // each named once) with foldersJoined, which are not touched (a rule run is no edit of the
+    // item) and leave itemsRevision where it was.
+    void joinedFolders(QStringList ids);
+    // Moves with every change except items joining folders by their rules, so that a list
+    // which no folder filters can tell that it has nothing to do.
+    quint64 itemsRevision() const { return _itemsRevision; }
     static QStringList cleanTags(const QStringList &tags);
 
     // video: the one item that changed; none: any item or folder may have changed.
     void changed(Video *video = nullptr);
     // Several items changed together (bulk actions): one notification.
     void changed(const QList<Video *> &videos);
+    // Only folders' own fields changed (a new folder, its name, symbol or rules), no item:
+    // a notification without precise signals, which lists of items have nothing to follow.
+    void changedFolders();
     // So many items may come and go (an import) that lists rebuild rather than follow each
     // one; announced with the batch's notification, if the batch changes anything.
     void markReset();
@@ -189,6 +196,9 @@ Q_SIGNALS:
     void itemsInserted(const QStringList &ids);
     // An empty list: any item may have changed (folder rules, folder deletion).
     void itemsUpdated(const QStringList &ids);
+    // Items that joined folders by their rules and changed in nothing else; comes after
+    // itemsUpdated and names none of the items that it or itemsInserted named.
+    void foldersJoined(const QStringList &ids);
     void itemsReset();
     void libraryChanged();
     // add() with select: the screens greet this item.
@@ -226,6 +236,7 @@ private:
     // Counts every change to the records or their order; a copy taken across several turns
     // is only whole if this did not move meanwhile.
     quint64 _revision = 0;
+    quint64 _itemsRevision = 0;
     quint64 _gatheringRevision = 0;
 
     // The first item of each canonical key, so that adding does not scan the library.
@@ -238,6 +249,8 @@ private:
     QStringList _removed;
     QStringList _updated;
     QSet<QString> _updatedSet;
+    QStringList _joined;
+    QSet<QString> _joinedSet;
     bool _allUpdated = false;
     bool _reset = false;
 

@@ -3,6 +3,8 @@
 #include "data/search_worker.h"
 
 #include <QElapsedTimer>
+#include <QSemaphore>
+#include <QThreadPool>
 
 LibrarySearch::LibrarySearch(Library &library, QObject *parent)
     : QObject(parent), _library(library), _latest(std::make_shared<std::atomic<quint64>>(0)),
@@ -61,7 +63,10 @@ LibrarySearch::LibrarySearch(Library &library, QObject *parent)
     });
     // Every change ends here: items may have moved.
     connect(&library, &Library::libraryChanged, this, &LibrarySearch::sendOrder);
-    startCopying(true);
+    // Made before the window, with the library loaded: the first copy is taken at once, so
+    // that the search thread folds and indexes while the screens are made and first drawn,
+    // rather than waiting for slices between frames.
+    startCopying(true, library.loaded());
 }
 
 LibrarySearch::~LibrarySearch()
@@ -71,7 +76,7 @@ LibrarySearch::~LibrarySearch()
     delete _worker;
 }
 
-void LibrarySearch::startCopying(bool clear)
+void LibrarySearch::startCopying(bool clear, bool atOnce)
 {
     _cursor = 0;
     _copying = true;
@@ -84,12 +89,54 @@ void LibrarySearch::startCopying(bool clear)
         },
         Qt::QueuedConnection);
     sendOrder();
-    copySlice();
+    if (atOnce)
+        copyAllNow();
+    else
+        copySlice();
 }
 
 void LibrarySearch::refreshAll()
 {
     startCopying(false);
+}
+
+void LibrarySearch::copyAllNow()
+{
+    // Spread over the pool's threads while this one waits: nothing changes a record
+    // meanwhile, and reading records from several threads at once is safe.
+    const auto &videos = _library.videos();
+    constexpr size_t run = 4096;
+    const size_t runs = (videos.size() + run - 1) / run;
+    std::vector<std::shared_ptr<std::vector<ItemCopy>>> batches(runs);
+    QSemaphore copied;
+    for (size_t r = 0; r < runs; ++r) {
+        QThreadPool::globalInstance()->start([&videos, &batches, &copied, r] {
+            const size_t end = std::min(videos.size(), (r + 1) * run);
+            auto batch = std::make_shared<std::vector<ItemCopy>>();
+            batch->reserve(end - r * run);
+            for (size_t i = r * run; i < end; ++i)
+                batch->push_back(copyOf(videos[i].get()));
+            batches[r] = std::move(batch);
+            copied.release();
+        });
+    }
+    copied.acquire(int(runs));
+    _cursor = videos.size();
+    _copying = false;
+    const quint64 walk = _walk;
+    for (size_t r = 0; r < runs; ++r) {
+        ++*_queued;
+        QMetaObject::invokeMethod(
+            _worker,
+            [w = _worker, batch = std::move(batches[r]), walk, queued = _queued] {
+                w->put(*batch);
+                batch->clear();
+                --*queued;
+            },
+            Qt::QueuedConnection);
+    }
+    QMetaObject::invokeMethod(
+        _worker, [w = _worker, walk] { w->finish(walk); }, Qt::QueuedConnection);
 }
 
 void LibrarySearch::sendOrder()

@@ -62,7 +62,9 @@ Q_SIGNALS:
     void readyChanged();
 
 private:
-    void startCopying(bool clear);
+    // atOnce: in one step on this thread and the pool's, for when nothing else may run yet.
+    void startCopying(bool clear, bool atOnce = false);
+    void copyAllNow();
     void copySlice();
     void copyItems(const QList<Video *> &items);
     void sendOrder();

@@ -26,8 +26,9 @@ TEST(Library, AddDuplicateAndInvalid)
     QSignalSpy spy(&lib, &Library::libraryChanged);
     QSignalSpy greeted(&lib, &Library::justAdded);
 
-    const AddResult first = lib.add(url("https://www.youtube.com/watch?v=dQw4w9WgXcQ&utm_source=x"),
-                                    {.note = QStringLiteral("n"), .tags = {QStringLiteral(" #Travel ")}});
+    const AddResult first =
+        lib.add(url("https://www.youtube.com/watch?v=dQw4w9WgXcQ&utm_source=x"),
+                {.note = QStringLiteral("n"), .tags = {QStringLiteral(" #Travel ")}});
     ASSERT_EQ(first.outcome, AddOutcome::added);
     EXPECT_EQ(first.video->note, u"n");
     EXPECT_EQ(first.video->tags, QStringList{QStringLiteral("travel")});
@@ -47,14 +48,16 @@ TEST(Library, AddDuplicateAndInvalid)
 
     const AddResult second = lib.add(url("https://example.com/page"), {.select = false});
     EXPECT_EQ(lib.videos().front().get(), second.video); // newest first
-    EXPECT_EQ(greeted.count(), 1); // only a selected add is greeted
+    EXPECT_EQ(greeted.count(), 1);                       // only a selected add is greeted
 }
 
 TEST(Library, CategoryKeys)
 {
     TempLibrary t;
     Library &lib = t.library;
-    Video *custom = lib.add(url("https://example.com/a"), {.category = QStringLiteral("custom:Weddings")}).video;
+    Video *custom =
+        lib.add(url("https://example.com/a"), {.category = QStringLiteral("custom:Weddings")})
+            .video;
     EXPECT_EQ(custom->customCategory, u"Weddings");
     EXPECT_EQ(custom->categoryName, u"other");
     EXPECT_TRUE(custom->isCategoryManual);
@@ -64,25 +67,29 @@ TEST(Library, CategoryKeys)
     lib.setCategory(plain, QStringLiteral("sound"));
     EXPECT_EQ(plain->categoryName, u"sound");
     EXPECT_TRUE(plain->isCategoryManual);
-    Video *other = lib.add(url("https://example.com/c"), {.category = QStringLiteral("other")}).video;
+    Video *other =
+        lib.add(url("https://example.com/c"), {.category = QStringLiteral("other")}).video;
     lib.add(url("https://example.com/d"), {.category = QStringLiteral("custom:Alpha")});
     lib.setCategory(other, QStringLiteral("custom:Weddings"));
     lib.setCategory(other, QStringLiteral("sound"));
     EXPECT_EQ(other->customCategory, u"");
 
     const auto counts = lib.categoryCounts();
-    const std::vector<std::pair<QString, int>> expected = {
-        {QStringLiteral("custom:Alpha"), 1}, {QStringLiteral("sound"), 2}, {QStringLiteral("custom:Weddings"), 1}};
+    const std::vector<std::pair<QString, int>> expected = {{QStringLiteral("custom:Alpha"), 1},
+                                                           {QStringLiteral("sound"), 2},
+                                                           {QStringLiteral("custom:Weddings"), 1}};
     EXPECT_EQ(counts, expected);
-    EXPECT_EQ(lib.customCategoryNames(), (QStringList{QStringLiteral("Alpha"), QStringLiteral("Weddings")}));
+    EXPECT_EQ(lib.customCategoryNames(),
+              (QStringList{QStringLiteral("Alpha"), QStringLiteral("Weddings")}));
 }
 
 TEST(Library, CleanTags)
 {
-    const QStringList cleaned = Library::cleanTags({QStringLiteral(" #Travel "), QStringLiteral("travel"),
-                                                    QString(), QStringLiteral("#"), QString(41, u'a'),
-                                                    QString(40, u'b'), QStringLiteral("Свет#")});
-    EXPECT_EQ(cleaned, (QStringList{QStringLiteral("travel"), QString(40, u'b'), QStringLiteral("свет")}));
+    const QStringList cleaned = Library::cleanTags(
+        {QStringLiteral(" #Travel "), QStringLiteral("travel"), QString(), QStringLiteral("#"),
+         QString(41, u'a'), QString(40, u'b'), QStringLiteral("Свет#")});
+    EXPECT_EQ(cleaned,
+              (QStringList{QStringLiteral("travel"), QString(40, u'b'), QStringLiteral("свет")}));
 }
 
 TEST(Library, Folders)
@@ -168,4 +175,75 @@ TEST(Library, LookupsDeleteAndDurations)
     EXPECT_EQ(lib.matching(url("https://example.com/b")), nullptr);
     EXPECT_EQ(lib.matching(url("https://example.com/c")), c);
     EXPECT_EQ(lib.add(url("https://example.com/b")).outcome, AddOutcome::added);
+}
+
+TEST(Library, RuleJoinsAreAnnouncedApartFromEdits)
+{
+    TempLibrary t;
+    Library &lib = t.library;
+    Folder *f = lib.createFolder(QStringLiteral("F"));
+    Video *a = lib.add(url("https://example.com/a")).video;
+    Video *b = lib.add(url("https://example.com/b")).video;
+    QSignalSpy updated(&lib, &Library::itemsUpdated);
+    QSignalSpy inserted(&lib, &Library::itemsInserted);
+    QSignalSpy joined(&lib, &Library::foldersJoined);
+    QSignalSpy notified(&lib, &Library::libraryChanged);
+    const auto named = [](const QSignalSpy &spy) {
+        QStringList ids = spy.last().at(0).toStringList();
+        ids.sort();
+        return ids;
+    };
+    const auto sorted = [](QStringList ids) {
+        ids.sort();
+        return ids;
+    };
+
+    // Alone: only the joins, and the items' revision stays.
+    quint64 revision = lib.itemsRevision();
+    a->folderIds.append(f->id);
+    b->folderIds.append(f->id);
+    lib.joinedFolders({a->id, b->id});
+    EXPECT_EQ(notified.count(), 1);
+    EXPECT_EQ(updated.count(), 0);
+    ASSERT_EQ(joined.count(), 1);
+    EXPECT_EQ(named(joined), sorted({a->id, b->id}));
+    EXPECT_EQ(lib.itemsRevision(), revision);
+
+    // With an edit of one of them and a new item that also joined: each named once, by the
+    // signal that says the most.
+    // A new folder changes no item.
+    const int heard = int(notified.count());
+    Folder *g = lib.createFolder(QStringLiteral("G"));
+    EXPECT_EQ(notified.count(), heard + 1);
+    EXPECT_EQ(updated.count(), 0);
+    EXPECT_EQ(lib.itemsRevision(), revision);
+    updated.clear();
+    joined.clear();
+    revision = lib.itemsRevision();
+    Video *c = nullptr;
+    {
+        Library::Batch batch(lib);
+        c = lib.add(url("https://example.com/c")).video;
+        a->isFavorite = true;
+        lib.changed(a);
+        for (Video *v : {a, b, c})
+            v->folderIds.append(g->id);
+        lib.joinedFolders({a->id, b->id, c->id});
+        lib.joinedFolders({b->id});
+    }
+    EXPECT_EQ(inserted.last().at(0).toStringList(), QStringList{c->id});
+    EXPECT_EQ(updated.last().at(0).toStringList(), QStringList{a->id});
+    ASSERT_EQ(joined.count(), 1);
+    EXPECT_EQ(joined.last().at(0).toStringList(), QStringList{b->id});
+    EXPECT_NE(lib.itemsRevision(), revision);
+
+    // After a change of anything, joins have nothing left to name.
+    joined.clear();
+    {
+        Library::Batch batch(lib);
+        lib.joinedFolders({b->id});
+        lib.changed();
+    }
+    EXPECT_EQ(joined.count(), 0);
+    EXPECT_TRUE(updated.last().at(0).toStringList().isEmpty());
 }

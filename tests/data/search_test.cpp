@@ -331,6 +331,32 @@ TEST(LibrarySearch, AnswersAQuestionAskedBeforeTheIndexIsReady)
     EXPECT_TRUE(search.ready());
 }
 
+TEST(LibrarySearch, ChangesRightAfterTheFirstCopyComeAfterIt)
+{
+    // The first copy of a loaded library is taken in one step; what changes before the
+    // search thread has taken it in must still win, and what is removed must stay away.
+    L10n::resolve(QStringLiteral("ru"));
+    TempLibrary t;
+    {
+        Library::Batch batch(t.library);
+        for (int i = 0; i < 9000; ++i)
+            add(t.library, QStringLiteral("https://example.com/%1").arg(i),
+                QStringLiteral("Клип %1").arg(i));
+    }
+    LibrarySearch search(t.library);
+    Video *renamed = t.library.videos()[4500].get();
+    renamed->title = QStringLiteral("Закат");
+    renamed->touch();
+    t.library.changed(renamed);
+    QSet<QString> gone;
+    for (int i = 0; i < 9000; i += 3)
+        gone << t.library.videos()[size_t(i)]->id;
+    t.library.deleteItems(gone);
+    for (const QString query : {"закат", "клип", "клип 45"})
+        EXPECT_EQ(ids(answer(search, query)), ids(plainSearch(all(t.library), query)))
+            << query.toStdString();
+}
+
 TEST(LibrarySearch, OnlyTheNewestQuestionIsAnswered)
 {
     TempLibrary t;

@@ -58,8 +58,12 @@ void CollectionState::rebuild()
         return;
     const LibrarySort sort = _prefs.sort();
     const bool libraryDirty = std::exchange(_libraryDirty, false);
+    const quint64 revision = _library.itemsRevision();
+    const bool itemsChanged = _builtRevision != revision;
+    _builtRevision = revision;
     const std::pair<CollectionRef, LibrarySort> shown{*_ref, sort};
-    if (libraryDirty || _shown != shown) {
+    // Items joining folders by their rules change only a folder's list.
+    if (itemsChanged || (libraryDirty && _ref->isFolder()) || _shown != shown) {
         const QList<Video *> list = sortVideos(_ref->videos(_library), sort);
         // Another group or order is a new layout; the same one follows each change.
         if (_shown == shown)

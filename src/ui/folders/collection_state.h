@@ -84,5 +84,7 @@ private:
     bool _canListen = false;
     QString _folderId;
     bool _libraryDirty = true;
+    // The library's item revision the shown list was taken at.
+    std::optional<quint64> _builtRevision;
     QTimer _rebuild;
 };

@@ -119,7 +119,7 @@ bool FolderEditorState::save()
         folder->symbol = _symbol;
         folder->autoKeywords = keywords(_words);
         folder->autoCategories = _categories;
-        _library->changed();
+        _library->changedFolders();
     }
     _folderId = folder->id;
     FolderRulesJob::start(*_library);

@@ -1,5 +1,7 @@
 #include "ui/folders/folder_rules_job.h"
 
+#include "core/category.h"
+
 #include <QElapsedTimer>
 #include <QThread>
 
@@ -45,6 +47,9 @@ void FolderRulesJob::restart()
     _next = 0;
     _removed.clear();
     _rules = _library.folderRules();
+    _titles.clear();
+    for (const ItemCategory c : ItemCategories::all())
+        _titles.insert(ItemCategories::name(c), ItemCategories::title(c));
     _timer.disconnect(this);
     connect(&_timer, &QTimer::timeout, this, &FolderRulesJob::copySlice);
     _timer.start();
@@ -58,7 +63,10 @@ void FolderRulesJob::copySlice()
     while (_items.size() < videos.size()) {
         const Video *v = videos[_items.size()].get();
         _items.push_back({v->id, const_cast<Video *>(v)});
-        _inputs.push_back({v->searchParts(), v->categoryKey(), v->categoryName, v->folderIds});
+        _inputs.push_back({{v->title, v->author, v->summary, v->note, v->tags, v->aiSummary,
+                            v->source, v->url, QString(), v->customCategory},
+                           v->categoryName,
+                           v->folderIds});
         if ((_items.size() & 63) == 0 && clock.elapsed() >= sliceMs)
             break;
     }
@@ -76,6 +84,7 @@ void FolderRulesJob::match()
     // writes its own part of the answer, and the last one to finish hands it over.
     const auto inputs = std::make_shared<const std::vector<Input>>(std::exchange(_inputs, {}));
     const auto rules = std::make_shared<const Library::FolderRules>(_rules);
+    const auto titles = std::make_shared<const QHash<QString, QString>>(_titles);
     const auto answer = std::make_shared<std::vector<QStringList>>(inputs->size());
     const size_t parts = size_t(_worker.maxThreadCount()) * 4;
     const size_t step = std::max<size_t>(1, (inputs->size() + parts - 1) / parts);
@@ -86,11 +95,18 @@ void FolderRulesJob::match()
     }
     for (size_t from = 0; from < inputs->size(); from += step) {
         const size_t to = std::min(inputs->size(), from + step);
-        _worker.start([this, generation = _generation, inputs, rules, answer, left, from, to] {
+        _worker.start([this, generation = _generation, inputs, rules, titles, answer, left, from,
+                       to] {
             for (size_t i = from; i < to; ++i) {
                 const Input &in = (*inputs)[i];
-                (*answer)[i] = Library::matchingFolders(*rules, in.parts.fold(), in.categoryKey,
-                                                        in.categoryName, in.folderIds);
+                SearchParts parts = in.parts;
+                const QString &custom = parts.customCategory;
+                // As Video::categoryTitle and Video::categoryKey give them.
+                parts.categoryTitle = custom.isEmpty() ? titles->value(in.categoryName) : custom;
+                const QString key =
+                    custom.isEmpty() ? in.categoryName : CustomCategoryPrefix.toString() + custom;
+                (*answer)[i] = Library::matchingFolders(*rules, parts.fold(), key, in.categoryName,
+                                                        in.folderIds);
             }
             if (left->fetch_sub(1, std::memory_order_acq_rel) != 1)
                 return;
@@ -115,6 +131,8 @@ void FolderRulesJob::matched(quint64 generation, std::vector<QStringList> folder
 
 void FolderRulesJob::applySlice()
 {
+    // The change is announced on a turn of its own: its listeners have work of their own.
+    const bool announce = _next >= _joins.size();
     QElapsedTimer clock;
     clock.start();
     // Looked up per slice: a folder deleted meanwhile must not be written into items.
@@ -122,29 +140,34 @@ void FolderRulesJob::applySlice()
     for (const auto &f : _library.folders())
         folders.insert(f->id);
     while (_next < _joins.size()) {
+        // Asked before anything may skip an item: otherwise a run of items that join every
+        // other one would never reach the question.
+        if ((_next & 63) == 63 && clock.elapsed() >= sliceMs)
+            break;
         const size_t i = _next++;
-        const QStringList &join = _joins[i];
-        if (join.isEmpty() || _removed.contains(_items[i].id))
+        // What is done with is let go of here, a slice at a time, rather than all at once
+        // when the job ends.
+        const QStringList join = std::exchange(_joins[i], {});
+        QString id = std::exchange(_items[i].id, {});
+        if (join.isEmpty() || _removed.contains(id))
             continue;
         Video *v = _items[i].video;
         bool joined = false;
-        for (const QString &id : join) {
-            if (folders.contains(id) && !v->folderIds.contains(id)) {
-                v->folderIds.append(id);
+        for (const QString &folder : join) {
+            if (folders.contains(folder) && !v->folderIds.contains(folder)) {
+                v->folderIds.append(folder);
                 joined = true;
             }
         }
         if (joined)
-            _joined.append(v);
-        if ((_next & 63) == 0 && clock.elapsed() >= sliceMs)
-            break;
+            _joined.append(std::move(id));
     }
-    if (_next < _joins.size()) {
+    if (!announce) {
         _timer.start();
         return;
     }
     const int joined = int(_joined.size());
-    _library.joinedFolders(_joined);
+    _library.joinedFolders(std::exchange(_joined, {}));
     Q_EMIT finished(joined);
     deleteLater();
 }

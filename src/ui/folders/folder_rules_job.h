@@ -2,6 +2,7 @@
 
 #include "data/library.h"
 
+#include <QHash>
 #include <QObject>
 #include <QSet>
 #include <QStringList>
@@ -44,23 +45,26 @@ private:
         QString id;
         Video *video;
     };
-    // What the worker reads of one item: copies, so the records stay the interface's.
+    // What the worker reads of one item: copies, so the records stay the interface's. Only
+    // shared strings: a string made here per item is freed on the worker, and 100,000 small
+    // blocks handed back to this thread's heap cost it a long pause the next time it
+    // allocates. The category title is filled in on the worker from a table.
     struct Input {
         SearchParts parts;
-        QString categoryKey;
         QString categoryName;
         QStringList folderIds;
     };
 
     Library &_library;
     Library::FolderRules _rules;
+    QHash<QString, QString> _titles; // the built-in categories' titles by name
     std::vector<Entry> _items;
     std::vector<Input> _inputs; // handed to the worker when complete
     // For each item, the folders it joins (the worker's answer).
     std::vector<QStringList> _joins;
     size_t _next = 0;
     QSet<QString> _removed;
-    QList<Video *> _joined;
+    QStringList _joined; // the ids of the items that joined a folder
     // Counts restarts: an answer for an earlier walk is dropped.
     quint64 _generation = 0;
     QTimer _timer;

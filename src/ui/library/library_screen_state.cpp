@@ -85,7 +85,11 @@ void LibraryScreenState::rebuild()
     _rebuild.stop();
     const Filter filter = currentFilter();
     const bool libraryDirty = std::exchange(_libraryDirty, false);
-    if (libraryDirty || _shownFilter != filter) {
+    const quint64 revision = _library.itemsRevision();
+    const bool itemsChanged = _builtRevision != revision;
+    _builtRevision = revision;
+    // Items joining folders by their rules change nothing here unless a folder filters.
+    if (itemsChanged || (libraryDirty && !filter.folderId.isEmpty()) || _shownFilter != filter) {
         // In local time every comparison converts through the time zone database.
         const QDateTime now = QDateTime::currentDateTimeUtc();
         QList<Video *> shown;
@@ -122,7 +126,7 @@ void LibraryScreenState::rebuild()
     const Folder *folder = _nav.folderId().isEmpty() ? nullptr : _library.folder(_nav.folderId());
     _title = folder ? folder->name : QStringLiteral("Mivora");
 
-    if (libraryDirty) {
+    if (itemsChanged) {
         _totalDuration = _library.totalDuration();
         _counts = _library.categoryCounts();
     }
@@ -369,8 +373,9 @@ MenuModel *LibraryScreenState::selectionMenu()
                      Q_EMIT noticeRequested(text("Ссылка скопирована"), QStringLiteral("link"));
                  });
     menu->divider();
-    menu->action(QStringLiteral("delete"), text("Удалить"), QStringLiteral("trash"),
-                 [this, ids] { _actions.remove(ids); }, true);
+    menu->action(
+        QStringLiteral("delete"), text("Удалить"), QStringLiteral("trash"),
+        [this, ids] { _actions.remove(ids); }, true);
     return menu;
 }
 

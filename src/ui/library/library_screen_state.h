@@ -127,4 +127,6 @@ private:
     Body _body = Body::Loading;
     QTimer _rebuild;
     bool _libraryDirty = true;
+    // The library's item revision the shown list and the counts were taken at.
+    std::optional<quint64> _builtRevision;
 };

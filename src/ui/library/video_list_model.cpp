@@ -5,6 +5,8 @@
 #include "data/library.h"
 #include "ui/nav.h"
 
+#include <algorithm>
+
 VideoListModel::VideoListModel(Library *library, Nav *nav, QObject *parent)
     : QAbstractListModel(parent), _library(library), _nav(nav)
 {
@@ -360,11 +362,31 @@ void VideoListModel::updateRows(const QStringList &ids)
         Q_EMIT dataChanged(index(0), index(count() - 1));
         return;
     }
+    std::vector<int> rows;
+    rows.reserve(size_t(std::min(ids.size(), _rows.size())));
     for (const QString &id : ids) {
         const int row = rowIndex().value(id, -1);
         if (row >= 0)
-            Q_EMIT dataChanged(index(row), index(row));
+            rows.push_back(row);
     }
+    if (rows.empty())
+        return;
+    std::sort(rows.begin(), rows.end());
+    rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+    // Each signal costs every view and proxy a pass of its own: runs of neighbouring rows go
+    // together, and rows scattered in many runs go as one span, whose unchanged rows read
+    // the same again.
+    std::vector<std::pair<int, int>> runs;
+    for (const int row : rows) {
+        if (!runs.empty() && runs.back().second + 1 == row)
+            runs.back().second = row;
+        else
+            runs.emplace_back(row, row);
+    }
+    if (runs.size() > maxChangedRuns)
+        runs = {{rows.front(), rows.back()}};
+    for (const auto &[first, last] : runs)
+        Q_EMIT dataChanged(index(first), index(last));
 }
 
 void VideoListModel::navChanged()

@@ -73,6 +73,8 @@ public:
     Q_INVOKABLE int indexOf(const QString &id) const;
     Q_INVOKABLE QStringList ids() const;
     QList<Video *> items() const;
+    // More runs of changed rows than this are announced as the one span they lie in.
+    static constexpr size_t maxChangedRuns = 16;
 
 Q_SIGNALS:
     void countChanged();

@@ -337,6 +337,34 @@ TEST(CollectionStateTest, AFolderDeletedWhileOpenStaysOpenAndEmpty)
     EXPECT_EQ(page.emptyText(), ru("Здесь появятся подходящие видео."));
 }
 
+TEST(CollectionStateTest, RuleJoinsShowInAFolderAndEditsEverywhere)
+{
+    FoldersEnv env;
+    Folder *folder = env.library.createFolder(QStringLiteral("Refs"));
+    Video *a = env.add(QStringLiteral("a"));
+    Video *b = env.add(QStringLiteral("b"));
+    CollectionState &page = *env.screen.collection();
+    env.screen.open(CollectionRef::ofFolder(folder->id));
+    EXPECT_FALSE(page.hasItems());
+    a->folderIds.append(folder->id);
+    env.library.joinedFolders({a->id});
+    page.flush();
+    EXPECT_EQ(idsOf(page.items()->items()), QStringList{a->id});
+
+    // A smart group follows an edit that comes with a join.
+    env.screen.open(CollectionRef::ofSmart(SmartFilter::unwatched));
+    EXPECT_EQ(idsOf(page.items()->items()), QStringList({b->id, a->id}));
+    {
+        Library::Batch batch(env.library);
+        b->isWatched = true;
+        env.library.changed(b);
+        b->folderIds.append(folder->id);
+        env.library.joinedFolders({b->id});
+    }
+    page.flush();
+    EXPECT_EQ(idsOf(page.items()->items()), QStringList{a->id});
+}
+
 TEST(CollectionStateTest, EmptyTextsDependOnTheGroup)
 {
     FoldersEnv env;
@@ -508,13 +536,17 @@ TEST(FolderEditorTest, ANewFolderCollectsMatchingItemsWithOneChangeAtTheEnd)
 
     const QDateTime touched = glitch->updatedAt;
     QSignalSpy updated(&env.library, &Library::itemsUpdated);
+    QSignalSpy joinedSpy(&env.library, &Library::foldersJoined);
+    const quint64 revision = env.library.itemsRevision();
     finishRules(env.library);
     EXPECT_EQ(changes.count(), 2);
     EXPECT_EQ(idsOf(env.library.videosIn(&folder)), QStringList({colour->id, glitch->id}));
     EXPECT_TRUE(other->folderIds.isEmpty());
     // The change names just the items that joined, and a rule run is no edit of them.
-    ASSERT_EQ(updated.count(), 1);
-    QStringList named = updated.at(0).at(0).toStringList();
+    EXPECT_EQ(updated.count(), 0);
+    EXPECT_EQ(env.library.itemsRevision(), revision);
+    ASSERT_EQ(joinedSpy.count(), 1);
+    QStringList named = joinedSpy.at(0).at(0).toStringList();
     named.sort();
     QStringList joined{colour->id, glitch->id};
     joined.sort();

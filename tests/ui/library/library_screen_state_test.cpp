@@ -340,3 +340,26 @@ TEST(LibraryScreenState, ImportFromFile)
     EXPECT_EQ(notices.count(), 2); // a file that cannot be read says so
     EXPECT_EQ(notices[1][1].toString(), u"exclamationmark.circle");
 }
+
+TEST(LibraryScreenState, RuleJoinsShowUnderTheirFolderFilter)
+{
+    ScreenEnv e;
+    Video *a = e.add(QStringLiteral("a"));
+    Video *b = e.add(QStringLiteral("b"));
+    Folder *folder = e.library.createFolder(QStringLiteral("Trips"));
+    LibraryScreenState &s = e.open();
+    EXPECT_EQ(e.shown(), idsOf({b, a}));
+    e.nav.filter({}, folder->id, SmartFilter::all);
+    EXPECT_TRUE(e.shown().isEmpty());
+    EXPECT_EQ(s.body(), LibraryScreenState::Body::NoMatch);
+
+    a->folderIds.append(folder->id);
+    e.library.joinedFolders({a->id});
+    EXPECT_EQ(e.shown(), idsOf({a}));
+    EXPECT_EQ(s.body(), LibraryScreenState::Body::Items);
+    // Without the folder filter the list is the whole library again.
+    e.nav.filter(SmartFilter::all);
+    b->folderIds.append(folder->id);
+    e.library.joinedFolders({b->id});
+    EXPECT_EQ(e.shown(), idsOf({b, a}));
+}

@@ -89,6 +89,61 @@ TEST(VideoListModel, FollowsTheLibrarysItemChanges)
     EXPECT_EQ(changed[0][0].toModelIndex().row(), 0);
 }
 
+TEST(VideoListModel, ChangedRowsGoInRunsOrOneSpan)
+{
+    LibraryEnv e;
+    QList<Video *> v;
+    for (int i = 0; i < 40; ++i)
+        v.append(e.add());
+    Video *unlisted = e.add();
+    VideoListModel model(&e.library, &e.nav);
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
+    model.setItems(v);
+    QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
+
+    using Spans = QList<std::pair<int, int>>;
+    const auto every = [](int step, int count) {
+        QList<int> rows;
+        for (int i = 0; i < count; ++i)
+            rows.append(i * step);
+        return rows;
+    };
+    const int runs = int(VideoListModel::maxChangedRuns);
+    Spans eachAlone;
+    for (int i = 0; i < runs; ++i)
+        eachAlone.append({2 * i, 2 * i});
+    const struct {
+        QList<int> rows; // -1: an item the list does not show
+        Spans expected;
+    } cases[] = {
+        {{3}, {{3, 3}}},
+        {{9, 5, 3, 4, 4}, {{3, 5}, {9, 9}}},
+        {{-1, 7}, {{7, 7}}},
+        {{-1}, {}},
+        {{38, 39, 0}, {{0, 0}, {38, 39}}},
+        {every(2, runs), eachAlone},
+        {every(2, runs + 1), {{0, 2 * runs}}},
+    };
+    for (const auto &c : cases) {
+        QList<Video *> edited;
+        for (const int r : c.rows)
+            edited.append(r < 0 ? unlisted : v[r]);
+        changed.clear();
+        e.library.changed(edited);
+        Spans got;
+        for (const auto &args : changed)
+            got.append({args[0].toModelIndex().row(), args[1].toModelIndex().row()});
+        EXPECT_EQ(got, c.expected) << "rows " << c.rows.size();
+    }
+
+    // Joining a folder by its rules shows nowhere on a card.
+    Folder *f = e.library.createFolder(QStringLiteral("F"));
+    changed.clear();
+    v[4]->folderIds.append(f->id);
+    e.library.joinedFolders({v[4]->id});
+    EXPECT_EQ(changed.count(), 0);
+}
+
 TEST(VideoListModel, MarksFollowTheNavigation)
 {
     LibraryEnv e;
