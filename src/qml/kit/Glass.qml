@@ -1,4 +1,5 @@
 import QtQuick
+import Qt5Compat.GraphicalEffects
 import Mivora
 
 // A translucent surface: the blurred backdrop under a tint, a hairline rim, and a soft
@@ -85,45 +86,42 @@ Item {
                 function onAfterAnimating() { place() }
             }
 
-            ShaderEffectSource {
-                id: grab
-                visible: false
-                sourceItem: glass.backdrop
-                sourceRect: blurLayer.area
-                textureSize: Qt.size(Math.max(1, Math.ceil(blurLayer.area.width / blurLayer.factor)),
-                                     Math.max(1, Math.ceil(blurLayer.area.height / blurLayer.factor)))
-                smooth: true
-            }
-            // The blur in one pass at the grab's size, then cut to the shape at full size:
-            // two offscreen passes a frame instead of the four of a blur effect and a mask,
-            // which the software renderer pays for on every frame that changes the backdrop.
-            ShaderEffect {
-                id: blurPass
-                visible: false
-                width: grab.textureSize.width
-                height: grab.textureSize.height
-                property variant source: grab
-                property size texel: Qt.size(1 / width, 1 / height)
-                property real deviation: Theme.glassBlur / blurLayer.factor
-                fragmentShader: "qrc:/Mivora/shaders/glass_blur.frag.qsb"
-            }
-            ShaderEffectSource {
+            Item {
                 id: blurred
-                visible: false
-                sourceItem: blurPass
-                smooth: true
-            }
-            ShaderEffect {
                 anchors.fill: parent
-                property variant source: blurred
-                // The glass's part of the blurred area, which reaches a margin further out.
-                property rect uvRect: Qt.rect(blurLayer.margin / blurLayer.area.width,
-                                              blurLayer.margin / blurLayer.area.height,
-                                              glass.width / blurLayer.area.width,
-                                              glass.height / blurLayer.area.height)
-                property size boxSize: Qt.size(width, height)
-                property real radius: glass.radius
-                fragmentShader: "qrc:/Mivora/shaders/rounded_image.frag.qsb"
+                visible: false
+                ShaderEffectSource {
+                    id: grab
+                    visible: false
+                    sourceItem: glass.backdrop
+                    sourceRect: blurLayer.area
+                    textureSize: Qt.size(Math.max(1, Math.ceil(blurLayer.area.width / blurLayer.factor)),
+                                         Math.max(1, Math.ceil(blurLayer.area.height / blurLayer.factor)))
+                    smooth: true
+                }
+                GaussianBlur {
+                    x: -blurLayer.margin
+                    y: -blurLayer.margin
+                    width: grab.textureSize.width
+                    height: grab.textureSize.height
+                    scale: blurLayer.factor
+                    transformOrigin: Item.TopLeft
+                    source: grab
+                    deviation: Theme.glassBlur / blurLayer.factor
+                    radius: Math.ceil(2 * deviation)
+                    samples: 2 * radius + 1
+                }
+            }
+            Rectangle {
+                id: blurMask
+                anchors.fill: parent
+                radius: glass.radius
+                visible: false
+            }
+            OpacityMask {
+                anchors.fill: parent
+                source: blurred
+                maskSource: blurMask
             }
         }
     }
