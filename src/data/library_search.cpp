@@ -3,8 +3,14 @@
 #include "data/search_worker.h"
 
 #include <QElapsedTimer>
+#include <QLoggingCategory>
 #include <QSemaphore>
 #include <QThreadPool>
+
+namespace {
+// Off by default; the start-up benchmark turns it on to see when search is ready.
+Q_LOGGING_CATEGORY(lcSearch, "mivora.search", QtWarningMsg)
+} // namespace
 
 LibrarySearch::LibrarySearch(Library &library, QObject *parent)
     : QObject(parent), _library(library), _latest(std::make_shared<std::atomic<quint64>>(0)),
@@ -237,5 +243,7 @@ void LibrarySearch::setReady(bool ready)
     if (_ready == ready)
         return;
     _ready = ready;
+    if (ready)
+        qCDebug(lcSearch) << "search index ready";
     Q_EMIT readyChanged();
 }
