@@ -51,6 +51,17 @@ double threadCpuMs()
     return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
 }
 
+// How long the interface thread waited for a core (runnable but not running), from the
+// scheduler's statistics: wall time that is neither its CPU time nor its own waiting.
+double threadRunDelayMs()
+{
+    QFile f(QStringLiteral("/proc/thread-self/schedstat"));
+    if (!f.open(QIODevice::ReadOnly))
+        return 0;
+    const QList<QByteArray> fields = f.readAll().split(' ');
+    return fields.size() > 1 ? fields[1].toDouble() / 1e6 : 0;
+}
+
 struct Span {
     double wall = 0;
     double cpu = 0;
@@ -81,6 +92,7 @@ public:
     struct Entry {
         double at;
         double cpu;
+        double delay;
         QByteArray what;
     };
     bool eventFilter(QObject *receiver, QEvent *event) override
@@ -88,9 +100,11 @@ public:
         QObject *owner = receiver;
         if (qobject_cast<QTimer *>(receiver) && receiver->parent())
             owner = receiver->parent();
-        gap.push_back({double(clock.nsecsElapsed()) / 1e6, threadCpuMs(),
-                       QByteArray(owner->metaObject()->className()) + ' ' +
-                           QByteArray::number(int(event->type()))});
+        QByteArray name = owner->objectName().toUtf8();
+        if (name.isEmpty())
+            name = owner->metaObject()->className();
+        gap.push_back({double(clock.nsecsElapsed()) / 1e6, threadCpuMs(), threadRunDelayMs(),
+                       name + ' ' + QByteArray::number(int(event->type()))});
         return false;
     }
     // A turn of the loop began: the gap before it ended.
@@ -100,21 +114,24 @@ public:
             longest = std::move(gap);
             longestEnd = double(clock.nsecsElapsed()) / 1e6;
             longestEndCpu = threadCpuMs();
+            longestEndDelay = threadRunDelayMs();
         }
         gap.clear();
     }
     void print() const
     {
-        std::printf("  events in the longest stretch (ms until the next, wall and CPU, longest "
-                    "first):\n");
+        std::printf("  events in the longest stretch (ms until the next: wall, CPU and waiting "
+                    "for a core; longest first):\n");
         std::vector<std::pair<double, QByteArray>> spans;
         for (size_t i = 0; i < longest.size(); ++i) {
             const bool last = i + 1 == longest.size();
             const double end = last ? longestEnd : longest[i + 1].at;
             const double endCpu = last ? longestEndCpu : longest[i + 1].cpu;
+            const double endDelay = last ? longestEndDelay : longest[i + 1].delay;
             spans.emplace_back(end - longest[i].at,
-                               QByteArray::number(endCpu - longest[i].cpu, 'f', 1) + " CPU  " +
-                                   QByteArray::number(i) + ": " + longest[i].what);
+                               QByteArray::number(endCpu - longest[i].cpu, 'f', 1) + " CPU " +
+                                   QByteArray::number(endDelay - longest[i].delay, 'f', 1) +
+                                   " waiting  " + QByteArray::number(i) + ": " + longest[i].what);
         }
         std::sort(spans.begin(), spans.end(), [](auto &a, auto &b) { return a.first > b.first; });
         for (size_t i = 0; i < std::min<size_t>(spans.size(), 12); ++i)
@@ -124,6 +141,7 @@ public:
     std::vector<Entry> gap, longest;
     double longestEnd = 0;
     double longestEndCpu = 0;
+    double longestEndDelay = 0;
 };
 
 } // namespace
@@ -282,8 +300,8 @@ int main(int argc, char **argv)
         QObject::connect(job, &FolderRulesJob::finished, [&](int n) {
             joined = n;
             if (tracing)
-                trace.gap.push_back(
-                    {double(trace.clock.nsecsElapsed()) / 1e6, threadCpuMs(), "(joined)"});
+                trace.gap.push_back({double(trace.clock.nsecsElapsed()) / 1e6, threadCpuMs(),
+                                     threadRunDelayMs(), "(joined)"});
         });
     if (!QTest::qWaitFor([&] { return joined >= 0; }, 120000))
         std::fprintf(stderr, "the folder did not fill within 2 minutes\n");

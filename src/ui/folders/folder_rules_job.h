@@ -7,7 +7,6 @@
 #include <QSet>
 #include <QStringList>
 #include <QThreadPool>
-#include <QTimer>
 
 #include <vector>
 
@@ -67,7 +66,6 @@ private:
     QStringList _joined; // the ids of the items that joined a folder
     // Counts restarts: an answer for an earlier walk is dropped.
     quint64 _generation = 0;
-    QTimer _timer;
     // Last, so that it is taken down first and waits for a running match.
     QThreadPool _worker;
 };
