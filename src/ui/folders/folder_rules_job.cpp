@@ -22,6 +22,23 @@ FolderRulesJob::FolderRulesJob(Library &library) : QObject(&library), _library(l
     connect(&library, &Library::itemsRemoved, this, [this](const QStringList &ids) {
         for (const QString &id : ids)
             _removed.insert(id);
+        if (!_copying)
+            return;
+        // The items behind the copy moved forward: without the removed ones, the copy's
+        // length is again where it goes on.
+        const auto gone = [this](const QString &id) { return _removed.contains(id); };
+        size_t kept = 0;
+        for (size_t i = 0; i < _items.size(); ++i) {
+            if (gone(_items[i].id))
+                continue;
+            if (kept != i) {
+                _items[kept] = std::move(_items[i]);
+                _inputs[kept] = std::move(_inputs[i]);
+            }
+            ++kept;
+        }
+        _items.resize(kept);
+        _inputs.resize(kept);
     });
     // Every item may be gone (an import replaced the library): walk the new one.
     connect(&library, &Library::itemsReset, this, &FolderRulesJob::restart);
@@ -45,6 +62,7 @@ void FolderRulesJob::restart()
     _next = 0;
     _removed.clear();
     _rules = _library.folderRules();
+    _copying = true;
     _titles.clear();
     for (const ItemCategory c : ItemCategories::all())
         _titles.insert(ItemCategories::name(c), ItemCategories::title(c));
@@ -70,6 +88,7 @@ void FolderRulesJob::copySlice()
         budget.later(this, [this] { copySlice(); });
         return;
     }
+    _copying = false;
     match();
 }
 
@@ -133,10 +152,11 @@ void FolderRulesJob::applySlice()
     QSet<QString> folders;
     for (const auto &f : _library.folders())
         folders.insert(f->id);
+    const size_t from = _next;
     while (_next < _joins.size()) {
         // Asked before anything may skip an item: otherwise a run of items that join every
-        // other one would never reach the question.
-        if ((_next & 63) == 63 && deadline.hasExpired())
+        // other one would never reach the question. Every slice takes at least one step.
+        if (_next != from && (_next & 63) == 0 && deadline.hasExpired())
             break;
         const size_t i = _next++;
         // What is done with is let go of here, a slice at a time, rather than all at once

@@ -62,6 +62,7 @@ private:
     // For each item, the folders it joins (the worker's answer).
     std::vector<QStringList> _joins;
     size_t _next = 0;
+    bool _copying = false; // _items and _inputs are still being gathered
     QSet<QString> _removed;
     QStringList _joined; // the ids of the items that joined a folder
     // Counts restarts: an answer for an earlier walk is dropped.
