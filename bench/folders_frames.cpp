@@ -107,19 +107,37 @@ public:
                        name + ' ' + QByteArray::number(int(event->type()))});
         return false;
     }
-    // A turn of the loop began: the gap before it ended.
-    void turn(bool longestSoFar)
+    struct Stretch {
+        std::vector<Entry> events;
+        double end = 0;
+        double endCpu = 0;
+        double endDelay = 0;
+    };
+    // A turn of the loop began: the gap before it ended. Kept when it was the longest so
+    // far in wall time, or in CPU time.
+    void turn(bool longestSoFar, bool longestCpuSoFar)
     {
-        if (longestSoFar) {
-            longest = std::move(gap);
-            longestEnd = double(clock.nsecsElapsed()) / 1e6;
-            longestEndCpu = threadCpuMs();
-            longestEndDelay = threadRunDelayMs();
-        }
+        const Stretch ended{gap, double(clock.nsecsElapsed()) / 1e6, threadCpuMs(),
+                            threadRunDelayMs()};
+        if (longestSoFar)
+            byWall = ended;
+        if (longestCpuSoFar)
+            byCpu = ended;
         gap.clear();
     }
     void print() const
     {
+        std::printf("  the longest stretch in wall time:\n");
+        print(byWall);
+        std::printf("  the longest stretch in CPU time:\n");
+        print(byCpu);
+    }
+    void print(const Stretch &stretch) const
+    {
+        const std::vector<Entry> &longest = stretch.events;
+        const double longestEnd = stretch.end;
+        const double longestEndCpu = stretch.endCpu;
+        const double longestEndDelay = stretch.endDelay;
         std::printf("  events in the longest stretch (ms until the next: wall, CPU and waiting "
                     "for a core; longest first):\n");
         std::vector<std::pair<double, QByteArray>> spans;
@@ -138,10 +156,8 @@ public:
             std::printf("    %6.1f %s\n", spans[i].first, spans[i].second.constData());
     }
     QElapsedTimer clock;
-    std::vector<Entry> gap, longest;
-    double longestEnd = 0;
-    double longestEndCpu = 0;
-    double longestEndDelay = 0;
+    std::vector<Entry> gap;
+    Stretch byWall, byCpu;
 };
 
 } // namespace
@@ -267,7 +283,7 @@ int main(int argc, char **argv)
         if (turn.isValid()) {
             const double gap = double(turn.nsecsElapsed()) / 1e6;
             if (tracing)
-                trace.turn(gap > longest);
+                trace.turn(gap > longest, cpu - turnCpu > longestCpu);
             longest = std::max(longest, gap);
             longestCpu = std::max(longestCpu, cpu - turnCpu);
         }
@@ -278,7 +294,7 @@ int main(int argc, char **argv)
     QTest::qWait(200);
     longest = 0;
     longestCpu = 0;
-    trace.longest.clear();
+    trace.byWall = trace.byCpu = {};
     intervals.clear();
     const double fillCpu = threadCpuMs();
 
