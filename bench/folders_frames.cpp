@@ -51,6 +51,17 @@ double threadCpuMs()
     return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
 }
 
+// How long the interface thread waited for a core (runnable but not running), from the
+// scheduler's statistics: wall time that is neither its CPU time nor its own waiting.
+double threadRunDelayMs()
+{
+    QFile f(QStringLiteral("/proc/thread-self/schedstat"));
+    if (!f.open(QIODevice::ReadOnly))
+        return 0;
+    const QList<QByteArray> fields = f.readAll().split(' ');
+    return fields.size() > 1 ? fields[1].toDouble() / 1e6 : 0;
+}
+
 struct Span {
     double wall = 0;
     double cpu = 0;
@@ -81,6 +92,7 @@ public:
     struct Entry {
         double at;
         double cpu;
+        double delay;
         QByteArray what;
     };
     bool eventFilter(QObject *receiver, QEvent *event) override
@@ -88,42 +100,64 @@ public:
         QObject *owner = receiver;
         if (qobject_cast<QTimer *>(receiver) && receiver->parent())
             owner = receiver->parent();
-        gap.push_back({double(clock.nsecsElapsed()) / 1e6, threadCpuMs(),
-                       QByteArray(owner->metaObject()->className()) + ' ' +
-                           QByteArray::number(int(event->type()))});
+        QByteArray name = owner->objectName().toUtf8();
+        if (name.isEmpty())
+            name = owner->metaObject()->className();
+        gap.push_back({double(clock.nsecsElapsed()) / 1e6, threadCpuMs(), threadRunDelayMs(),
+                       name + ' ' + QByteArray::number(int(event->type()))});
         return false;
     }
-    // A turn of the loop began: the gap before it ended.
-    void turn(bool longestSoFar)
+    struct Stretch {
+        std::vector<Entry> events;
+        double end = 0;
+        double endCpu = 0;
+        double endDelay = 0;
+    };
+    // A turn of the loop began: the gap before it ended. Kept when it was the longest so
+    // far in wall time, or in CPU time.
+    void turn(bool longestSoFar, bool longestCpuSoFar)
     {
-        if (longestSoFar) {
-            longest = std::move(gap);
-            longestEnd = double(clock.nsecsElapsed()) / 1e6;
-            longestEndCpu = threadCpuMs();
-        }
+        const Stretch ended{gap, double(clock.nsecsElapsed()) / 1e6, threadCpuMs(),
+                            threadRunDelayMs()};
+        if (longestSoFar)
+            byWall = ended;
+        if (longestCpuSoFar)
+            byCpu = ended;
         gap.clear();
     }
     void print() const
     {
-        std::printf("  events in the longest stretch (ms until the next, wall and CPU, longest "
-                    "first):\n");
+        std::printf("  the longest stretch in wall time:\n");
+        print(byWall);
+        std::printf("  the longest stretch in CPU time:\n");
+        print(byCpu);
+    }
+    void print(const Stretch &stretch) const
+    {
+        const std::vector<Entry> &longest = stretch.events;
+        const double longestEnd = stretch.end;
+        const double longestEndCpu = stretch.endCpu;
+        const double longestEndDelay = stretch.endDelay;
+        std::printf("  events in the longest stretch (ms until the next: wall, CPU and waiting "
+                    "for a core; longest first):\n");
         std::vector<std::pair<double, QByteArray>> spans;
         for (size_t i = 0; i < longest.size(); ++i) {
             const bool last = i + 1 == longest.size();
             const double end = last ? longestEnd : longest[i + 1].at;
             const double endCpu = last ? longestEndCpu : longest[i + 1].cpu;
+            const double endDelay = last ? longestEndDelay : longest[i + 1].delay;
             spans.emplace_back(end - longest[i].at,
-                               QByteArray::number(endCpu - longest[i].cpu, 'f', 1) + " CPU  " +
-                                   QByteArray::number(i) + ": " + longest[i].what);
+                               QByteArray::number(endCpu - longest[i].cpu, 'f', 1) + " CPU " +
+                                   QByteArray::number(endDelay - longest[i].delay, 'f', 1) +
+                                   " waiting  " + QByteArray::number(i) + ": " + longest[i].what);
         }
         std::sort(spans.begin(), spans.end(), [](auto &a, auto &b) { return a.first > b.first; });
         for (size_t i = 0; i < std::min<size_t>(spans.size(), 12); ++i)
             std::printf("    %6.1f %s\n", spans[i].first, spans[i].second.constData());
     }
     QElapsedTimer clock;
-    std::vector<Entry> gap, longest;
-    double longestEnd = 0;
-    double longestEndCpu = 0;
+    std::vector<Entry> gap;
+    Stretch byWall, byCpu;
 };
 
 } // namespace
@@ -249,7 +283,7 @@ int main(int argc, char **argv)
         if (turn.isValid()) {
             const double gap = double(turn.nsecsElapsed()) / 1e6;
             if (tracing)
-                trace.turn(gap > longest);
+                trace.turn(gap > longest, cpu - turnCpu > longestCpu);
             longest = std::max(longest, gap);
             longestCpu = std::max(longestCpu, cpu - turnCpu);
         }
@@ -260,7 +294,7 @@ int main(int argc, char **argv)
     QTest::qWait(200);
     longest = 0;
     longestCpu = 0;
-    trace.longest.clear();
+    trace.byWall = trace.byCpu = {};
     intervals.clear();
     const double fillCpu = threadCpuMs();
 
@@ -282,8 +316,8 @@ int main(int argc, char **argv)
         QObject::connect(job, &FolderRulesJob::finished, [&](int n) {
             joined = n;
             if (tracing)
-                trace.gap.push_back(
-                    {double(trace.clock.nsecsElapsed()) / 1e6, threadCpuMs(), "(joined)"});
+                trace.gap.push_back({double(trace.clock.nsecsElapsed()) / 1e6, threadCpuMs(),
+                                     threadRunDelayMs(), "(joined)"});
         });
     if (!QTest::qWaitFor([&] { return joined >= 0; }, 120000))
         std::fprintf(stderr, "the folder did not fill within 2 minutes\n");

@@ -3,6 +3,7 @@
 #include "core/fmt.h"
 #include "core/link_parser.h"
 #include "data/library_file.h"
+#include "data/turn_budget.h"
 
 #include <QDebug>
 #include <QDir>
@@ -661,15 +662,14 @@ void Library::copySlice()
             save();
         return;
     }
-    QElapsedTimer clock;
-    clock.start();
+    TurnBudget &budget = TurnBudget::here();
+    const QDeadlineTimer deadline = budget.slice(_copySliceMs);
     auto &videos = _gathering->videos;
     while (_gatheredVideos < _videos.size()) {
-        const size_t end = std::min(_videos.size(), _gatheredVideos + 512);
-        for (; _gatheredVideos < end; ++_gatheredVideos)
-            videos.push_back(*_videos[_gatheredVideos]);
-        if (_gatheredVideos < _videos.size() && clock.elapsed() >= _copySliceMs) {
-            QMetaObject::invokeMethod(this, &Library::copySlice, Qt::QueuedConnection);
+        videos.push_back(*_videos[_gatheredVideos++]);
+        if ((_gatheredVideos & 63) == 0 && _gatheredVideos < _videos.size() &&
+            deadline.hasExpired()) {
+            budget.later(this, [this] { copySlice(); });
             return;
         }
     }

@@ -64,7 +64,7 @@ public:
     {
         while (next < _videos.size()) {
             visit(*_videos[next++]);
-            if ((next & 255) == 0 && deadline.hasExpired())
+            if ((next & 63) == 0 && deadline.hasExpired())
                 break;
         }
         return next >= _videos.size();

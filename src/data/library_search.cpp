@@ -1,8 +1,8 @@
 #include "data/library_search.h"
 
 #include "data/search_worker.h"
+#include "data/turn_budget.h"
 
-#include <QElapsedTimer>
 #include <QLoggingCategory>
 #include <QSemaphore>
 #include <QThreadPool>
@@ -159,17 +159,21 @@ void LibrarySearch::sendOrder()
 
 void LibrarySearch::copySlice()
 {
+    if (!_copying)
+        return; // taken at once meanwhile
+    TurnBudget &budget = TurnBudget::here();
     if (_queued->load() >= maxQueued) {
+        // Waits for the worker rather than coming back every turn.
+        budget.cancel(this);
         _slice.start(1);
         return;
     }
     const auto &videos = _library.videos();
-    QElapsedTimer clock;
-    clock.start();
+    const QDeadlineTimer deadline = budget.slice(sliceMs);
     auto batch = std::make_shared<std::vector<ItemCopy>>();
     while (_cursor < videos.size()) {
         batch->push_back(copyOf(videos[_cursor++].get()));
-        if (batch->size() % 256 == 0 && clock.elapsed() >= sliceMs)
+        if (batch->size() % 64 == 0 && deadline.hasExpired())
             break;
     }
     const bool last = _cursor >= videos.size();
@@ -184,10 +188,13 @@ void LibrarySearch::copySlice()
                 w->finish(walk);
         },
         Qt::QueuedConnection);
-    if (last)
+    if (last) {
         _copying = false;
-    else
-        _slice.start(0);
+        budget.cancel(this);
+    } else {
+        _slice.stop();
+        budget.later(this, [this] { copySlice(); });
+    }
 }
 
 void LibrarySearch::copyItems(const QList<Video *> &items)

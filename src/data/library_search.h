@@ -79,7 +79,7 @@ private:
     // Slices copied but not yet taken in: copying runs ahead of folding, and every copy
     // waiting in the queue is memory.
     std::shared_ptr<std::atomic<int>> _queued;
-    QTimer _slice;
+    QTimer _slice; // while the worker is behind; slices go in the turns' shared budget
     size_t _cursor = 0;
     bool _copying = false;
     bool _ready = false;

@@ -114,7 +114,14 @@ void Sorter::Marks::grow()
 
 void Sorter::_onLibraryChanged()
 {
-    if (_ownChange > 0 && _prefs.autoSort() == _autoSortAtScan)
+    const bool autoSortSame = _prefs.autoSort() == _autoSortAtScan;
+    if (_ownChange > 0 && autoSortSame) {
+        _scannedRevision = _library.itemsRevision();
+        return;
+    }
+    // Folders' own fields and items joining folders are nothing a scan reads, and a scan of
+    // a large library is not free.
+    if (_library.itemsRevision() == _scannedRevision && autoSortSame)
         return;
     if (_ownChange == 0)
         _indexStale = true;
@@ -142,6 +149,7 @@ void Sorter::_scan()
     // Read once: the preference store is far slower than the checks below.
     const bool autoSort = _prefs.autoSort();
     _autoSortAtScan = autoSort;
+    _scannedRevision = _library.itemsRevision();
     for (const auto &v : _library.videos()) {
         if (!_needsWork(*v, autoSort) || _marks.state(*v) != Marks::none)
             continue;

@@ -89,6 +89,8 @@ private:
     // large library linear. The preference is the one other input of a scan.
     int _ownChange = 0;
     bool _autoSortAtScan = true;
+    // The library's items as of the last scan (or the sorter's own change after it).
+    quint64 _scannedRevision = 0;
     // id -> item, rebuilt after changes that were not the sorter's own.
     QHash<QString, Video *> _index;
     bool _indexStale = true;

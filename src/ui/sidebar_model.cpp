@@ -4,6 +4,7 @@
 #include "core/l10n.h"
 #include "data/library.h"
 #include "data/prefs.h"
+#include "data/turn_budget.h"
 #include "ui/nav.h"
 #include "ui/ordered_categories.h"
 #include "ui/services.h"
@@ -19,12 +20,7 @@ const QString folderPrefix = QStringLiteral("folder:");
 
 } // namespace
 
-SidebarModel::SidebarModel(QObject *parent) : QAbstractListModel(parent)
-{
-    _tallySlices.setSingleShot(true);
-    _tallySlices.setInterval(0);
-    connect(&_tallySlices, &QTimer::timeout, this, &SidebarModel::tallySlice);
-}
+SidebarModel::SidebarModel(QObject *parent) : QAbstractListModel(parent) {}
 
 SidebarModel::SidebarModel(Library &library, Prefs &prefs, Nav &nav, QObject *parent)
     : SidebarModel(parent)
@@ -141,8 +137,9 @@ void SidebarModel::tallySlice()
 {
     if (!_tally || !_library)
         return;
-    if (!_tally->step(*_library, QDeadlineTimer(_tallySliceMs))) {
-        _tallySlices.start();
+    TurnBudget &budget = TurnBudget::here();
+    if (!_tally->step(*_library, budget.slice(_tallySliceMs))) {
+        budget.later(this, [this] { tallySlice(); });
         return;
     }
     _categoryCounts = std::move(_tally->categories);

@@ -7,7 +7,6 @@
 
 #include <QHash>
 #include <QString>
-#include <QTimer>
 
 #include <memory>
 #include <utility>
@@ -92,6 +91,5 @@ private:
     QHash<QString, int> _folderCounts;
     std::unique_ptr<Tally> _tally;
     bool _tallyAgain = false; // the library changed while it was being counted
-    QTimer _tallySlices;
     int _tallySliceMs = 4;
 };

@@ -144,6 +144,31 @@ TEST_F(SorterTest, WithoutAutomaticSortingItemsGetMetadataOnly)
     EXPECT_FALSE(v->classifiedAt);
 }
 
+// A change that touches no item (a new folder, items joining folders) needs no look for due
+// items, unless automatic sorting was switched on since the last one.
+TEST_F(SorterTest, AFolderChangeAfterSortingIsSwitchedOnClassifiesTheWaitingItems)
+{
+    Video *v = ready("https://example.com/a", "Монтаж в Premiere");
+    library->changed(v);
+    prefs->setAutoSort(false);
+    Sorter sorter(*library, *prefs);
+    QStringList processed;
+    QObject::connect(&sorter, &Sorter::processed,
+                     [&processed](const QString &id) { processed << id; });
+    sorter.start();
+    Folder *folder = library->createFolder(QStringLiteral("Edits"));
+    v->folderIds.append(folder->id);
+    library->joinedFolders({v->id});
+    ASSERT_TRUE(idle(sorter));
+    EXPECT_TRUE(processed.isEmpty());
+
+    prefs->setAutoSort(true);
+    library->createFolder(QStringLiteral("More"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return processed.size() == 1; }, 5000));
+    EXPECT_EQ(v->categoryName, u"editing");
+    EXPECT_TRUE(v->classifiedAt);
+}
+
 TEST_F(SorterTest, ChosenCategoriesStayEvenThroughResortAll)
 {
     server.onText("/example.com/manual", page("Монтаж в Premiere"));

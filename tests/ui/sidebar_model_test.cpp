@@ -402,7 +402,7 @@ TEST(SidebarModel, CountsOfALargeLibraryFollowInSlices)
     e.add(QStringLiteral("editing"), 1000);
     Folder *trips = e.library.createFolder(QStringLiteral("Trips"));
     SidebarModel model(e.library, e.prefs, e.nav);
-    model.setCountSlice(0); // a few hundred items a turn
+    model.setCountSlice(0); // a few dozen items a turn
     auto count = [&](const QString &key) {
         return value(model, key, SidebarModel::CountRole).toInt();
     };

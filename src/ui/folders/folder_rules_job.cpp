@@ -1,8 +1,8 @@
 #include "ui/folders/folder_rules_job.h"
 
 #include "core/category.h"
+#include "data/turn_budget.h"
 
-#include <QElapsedTimer>
 #include <QThread>
 
 #include <algorithm>
@@ -22,11 +22,26 @@ FolderRulesJob::FolderRulesJob(Library &library) : QObject(&library), _library(l
     connect(&library, &Library::itemsRemoved, this, [this](const QStringList &ids) {
         for (const QString &id : ids)
             _removed.insert(id);
+        if (!_copying)
+            return;
+        // The items behind the copy moved forward: without the removed ones, the copy's
+        // length is again where it goes on.
+        const auto gone = [this](const QString &id) { return _removed.contains(id); };
+        size_t kept = 0;
+        for (size_t i = 0; i < _items.size(); ++i) {
+            if (gone(_items[i].id))
+                continue;
+            if (kept != i) {
+                _items[kept] = std::move(_items[i]);
+                _inputs[kept] = std::move(_inputs[i]);
+            }
+            ++kept;
+        }
+        _items.resize(kept);
+        _inputs.resize(kept);
     });
     // Every item may be gone (an import replaced the library): walk the new one.
     connect(&library, &Library::itemsReset, this, &FolderRulesJob::restart);
-    _timer.setSingleShot(true);
-    _timer.setInterval(0);
     restart();
 }
 
@@ -47,18 +62,17 @@ void FolderRulesJob::restart()
     _next = 0;
     _removed.clear();
     _rules = _library.folderRules();
+    _copying = true;
     _titles.clear();
     for (const ItemCategory c : ItemCategories::all())
         _titles.insert(ItemCategories::name(c), ItemCategories::title(c));
-    _timer.disconnect(this);
-    connect(&_timer, &QTimer::timeout, this, &FolderRulesJob::copySlice);
-    _timer.start();
+    TurnBudget::here().later(this, [this] { copySlice(); });
 }
 
 void FolderRulesJob::copySlice()
 {
-    QElapsedTimer clock;
-    clock.start();
+    TurnBudget &budget = TurnBudget::here();
+    const QDeadlineTimer deadline = budget.slice(sliceMs);
     const auto &videos = _library.videos();
     while (_items.size() < videos.size()) {
         const Video *v = videos[_items.size()].get();
@@ -67,13 +81,14 @@ void FolderRulesJob::copySlice()
                             v->source, v->url, QString(), v->customCategory},
                            v->categoryName,
                            v->folderIds});
-        if ((_items.size() & 63) == 0 && clock.elapsed() >= sliceMs)
+        if ((_items.size() & 63) == 0 && deadline.hasExpired())
             break;
     }
     if (_items.size() < videos.size()) {
-        _timer.start();
+        budget.later(this, [this] { copySlice(); });
         return;
     }
+    _copying = false;
     match();
 }
 
@@ -124,8 +139,6 @@ void FolderRulesJob::matched(quint64 generation, std::vector<QStringList> folder
         return;
     _joins = std::move(folders);
     _next = 0;
-    _timer.disconnect(this);
-    connect(&_timer, &QTimer::timeout, this, &FolderRulesJob::applySlice);
     applySlice();
 }
 
@@ -133,16 +146,17 @@ void FolderRulesJob::applySlice()
 {
     // The change is announced on a turn of its own: its listeners have work of their own.
     const bool announce = _next >= _joins.size();
-    QElapsedTimer clock;
-    clock.start();
+    TurnBudget &budget = TurnBudget::here();
+    const QDeadlineTimer deadline = budget.slice(sliceMs);
     // Looked up per slice: a folder deleted meanwhile must not be written into items.
     QSet<QString> folders;
     for (const auto &f : _library.folders())
         folders.insert(f->id);
+    const size_t from = _next;
     while (_next < _joins.size()) {
         // Asked before anything may skip an item: otherwise a run of items that join every
-        // other one would never reach the question.
-        if ((_next & 63) == 63 && clock.elapsed() >= sliceMs)
+        // other one would never reach the question. Every slice takes at least one step.
+        if (_next != from && (_next & 63) == 0 && deadline.hasExpired())
             break;
         const size_t i = _next++;
         // What is done with is let go of here, a slice at a time, rather than all at once
@@ -163,7 +177,9 @@ void FolderRulesJob::applySlice()
             _joined.append(std::move(id));
     }
     if (!announce) {
-        _timer.start();
+        // The announcement goes first in its turn, before other jobs' slices.
+        budget.later(
+            this, [this] { applySlice(); }, _next >= _joins.size());
         return;
     }
     const int joined = int(_joined.size());

@@ -7,7 +7,6 @@
 #include <QSet>
 #include <QStringList>
 #include <QThreadPool>
-#include <QTimer>
 
 #include <vector>
 
@@ -63,11 +62,11 @@ private:
     // For each item, the folders it joins (the worker's answer).
     std::vector<QStringList> _joins;
     size_t _next = 0;
+    bool _copying = false; // _items and _inputs are still being gathered
     QSet<QString> _removed;
     QStringList _joined; // the ids of the items that joined a folder
     // Counts restarts: an answer for an earlier walk is dropped.
     quint64 _generation = 0;
-    QTimer _timer;
     // Last, so that it is taken down first and waits for a running match.
     QThreadPool _worker;
 };

@@ -5,6 +5,7 @@
 #include "core/l10n.h"
 #include "data/library.h"
 #include "data/prefs.h"
+#include "data/turn_budget.h"
 #include "ui/folders/collection_ref.h"
 #include "ui/nav.h"
 #include "ui/ordered_categories.h"
@@ -32,9 +33,16 @@ void collect(QVariantList &preview, const Video &v)
 FoldersOverview::FoldersOverview(Library &library, Prefs &prefs, QObject *parent)
     : QObject(parent), _library(library), _prefs(prefs)
 {
-    _slices.setSingleShot(true);
-    connect(&_slices, &QTimer::timeout, this, &FoldersOverview::walkSlice);
+    _start.setSingleShot(true);
+    connect(&_start, &QTimer::timeout, this, &FoldersOverview::walkSlice);
     connect(&library, &Library::libraryChanged, this, [this] { schedule(true); });
+    // The screens may outlive the library as the program ends: no walk of what is gone.
+    connect(&library, &QObject::destroyed, this, [this] {
+        _libraryGone = true;
+        _start.stop();
+        TurnBudget::here().cancel(this);
+        _walk.reset();
+    });
     connect(&prefs, &Prefs::prefsChanged, this, [this] { schedule(true); });
     // Ready before the tab is first opened.
     schedule(false);
@@ -231,18 +239,19 @@ void FoldersOverview::schedule(bool changed)
         if (_walk)
             _again = true;
     }
-    if (!_stale || _walk)
+    if (!_stale || _walk || _libraryGone)
         return;
     // While hidden, bursts of changes (the sorter at work) are let settle first; showing the
     // page ends the wait.
-    if (_slices.isActive() && (!_active || _slices.interval() == 0))
+    if (_start.isActive() && (!_active || _start.interval() == 0))
         return;
-    _slices.start(_active ? 0 : hiddenDelayMs);
+    _start.start(_active ? 0 : hiddenDelayMs);
 }
 
 void FoldersOverview::flush()
 {
-    if (_walk || _stale) {
+    if ((_walk || _stale) && !_libraryGone) {
+        TurnBudget::here().cancel(this);
         _again = false;
         if (!_walk || _stale)
             _walk = std::make_unique<Walk>(_library, QDateTime::currentDateTimeUtc());
@@ -260,8 +269,9 @@ void FoldersOverview::walkSlice()
         _stale = false;
         _walk = std::make_unique<Walk>(_library, QDateTime::currentDateTimeUtc());
     }
-    if (!_walk->step(_library, QDeadlineTimer(sliceMs))) {
-        _slices.start(0);
+    TurnBudget &budget = TurnBudget::here();
+    if (!_walk->step(_library, budget.slice(sliceMs))) {
+        budget.later(this, [this] { walkSlice(); });
         return;
     }
     finishWalk();

@@ -82,5 +82,8 @@ private:
     // The walk in progress, and whether a change came in meanwhile.
     std::unique_ptr<Walk> _walk;
     bool _again = false;
-    QTimer _slices;
+    bool _libraryGone = false;
+    // Starts the next walk (while hidden, after the changes settled); its slices follow in
+    // the turns' shared budget.
+    QTimer _start;
 };

@@ -1,4 +1,5 @@
 #include "core/fmt.h"
+#include "data/turn_budget.h"
 #include "ui/actions/video_actions.h"
 #include "ui/folders/collection_ref.h"
 #include "ui/folders/folder_editor_state.h"
@@ -6,6 +7,7 @@
 #include "ui/folders/folders_overview.h"
 #include "ui/folders/folders_screen_state.h"
 #include "ui/library/library_test_env.h"
+#include "ui/sidebar_model.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -29,6 +31,14 @@ QStringList idsOf(const QList<Video *> &items)
     QStringList out;
     for (const Video *v : items)
         out.append(v->id);
+    return out;
+}
+
+QStringList column(const SidebarModel &model, int role)
+{
+    QStringList out;
+    for (int i = 0; i < model.rowCount(); ++i)
+        out.append(model.data(model.index(i), role).toString());
     return out;
 }
 
@@ -612,6 +622,57 @@ TEST(FolderRulesJobTest, SkipsRemovedItemsAndDeletedFolders)
     EXPECT_EQ(done.at(0).at(0).toInt(), 2999);
     for (const auto &v : env.library.videos())
         ASSERT_EQ(v->folderIds, QStringList({keep->id})) << v->id.toStdString();
+}
+
+// What one save sets going (the rule job, the sidebar's count, the overview's walk) runs side
+// by side in turns that fit a few dozen items, while items and folders come and go: each
+// still ends with what a fresh count finds.
+TEST(FolderRulesJobTest, JobsSharingTinyTurnsEndRightThroughChangesMidWay)
+{
+    struct TinyTurns {
+        TinyTurns() { TurnBudget::here().setTurnMs(0); }
+        ~TinyTurns() { TurnBudget::here().setTurnMs(TurnBudget::defaultTurnMs); }
+    } tiny;
+    FoldersEnv env;
+    for (int i = 0; i < 2000; ++i)
+        env.add((i % 2 ? QStringLiteral("glitch %1") : QStringLiteral("calm %1")).arg(i),
+                i % 3 ? QStringLiteral("editing") : QStringLiteral("travel"));
+    SidebarModel sidebar(env.library, env.prefs, env.nav);
+    FoldersOverview &overview = *env.screen.overview();
+    overview.setActive(true);
+
+    FolderEditorState editor(env.library, {});
+    editor.setProperty("name", QStringLiteral("Glitches"));
+    editor.setProperty("words", QStringLiteral("glitch"));
+    ASSERT_TRUE(editor.save());
+    const auto jobs = env.library.findChildren<FolderRulesJob *>();
+    ASSERT_FALSE(jobs.isEmpty());
+    QSignalSpy done(jobs.last(), &FolderRulesJob::finished);
+    QTest::qWait(0);
+    const Video *glitch = env.library.videos().front().get();
+    ASSERT_TRUE(glitch->title.startsWith(QStringLiteral("glitch")));
+    env.library.deleteItems({glitch->id, env.library.videos()[1500]->id});
+    QTest::qWait(0);
+    env.library.createFolder(QStringLiteral("Later"));
+    ASSERT_TRUE(done.wait(10000));
+
+    int glitches = 0;
+    for (const auto &v : env.library.videos())
+        glitches += v->title.startsWith(QStringLiteral("glitch"));
+    EXPECT_EQ(done.at(0).at(0).toInt(), glitches);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            SidebarModel fresh(env.library, env.prefs, env.nav);
+            return column(sidebar, SidebarModel::CountRole) ==
+                       column(fresh, SidebarModel::CountRole) &&
+                   overview.rows()->rows() ==
+                       FoldersOverview::build(env.library, env.prefs, QDateTime::currentDateTime())
+                           .rows;
+        },
+        10000));
+    SidebarModel fresh(env.library, env.prefs, env.nav);
+    EXPECT_EQ(column(sidebar, SidebarModel::KeyRole), column(fresh, SidebarModel::KeyRole));
+    EXPECT_EQ(overview.rows()->rows()[4].count, glitches);
 }
 
 } // namespace
