@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -241,7 +242,11 @@ int main(int argc, char **argv)
                 double cpuAtFrame = 0;
                 double allCpuAtFrame = 0;
                 double answeredAt = 0; // the last change counts: the key's own one comes first
+                double shownAt = 0;
                 QElapsedTimer t;
+                // The program's own event loop, not QTest::qWaitFor: that sleeps 10 ms between
+                // its rounds, which holds back the answer and the frame by as much.
+                QEventLoop loop;
                 auto onChange = QObject::connect(state, &SearchScreenState::changed, [&] {
                     answered = state->body() == SearchScreenState::Body::Results ||
                                state->body() == SearchScreenState::Body::NoResults;
@@ -253,8 +258,10 @@ int main(int argc, char **argv)
                     if (!shown)
                         frames += QString::number(double(t.nsecsElapsed()) / 1e6, 'f', 1) + u' ';
                     if (answered && !shown) {
+                        shownAt = double(t.nsecsElapsed()) / 1e6;
                         cpuAtFrame = threadCpuMs();
                         allCpuAtFrame = processCpuMs();
+                        loop.quit();
                     }
                     shown = answered;
                 });
@@ -267,9 +274,12 @@ int main(int argc, char **argv)
                 QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(c));
                 QGuiApplication::sendEvent(window, &release);
                 answered = false; // the key's own refresh does not count: its answer does
-                if (!QTest::qWaitFor([&] { return shown; }, 10000))
+                QTimer::singleShot(10000, &loop, &QEventLoop::quit);
+                if (!shown)
+                    loop.exec();
+                if (!shown)
                     std::fprintf(stderr, "no frame for %s\n", qPrintable(state->query()));
-                keys.push_back(double(t.nsecsElapsed()) / 1e6);
+                keys.push_back(shownAt);
                 cpus.push_back(cpuAtFrame - cpu);
                 answers.push_back(answeredAt);
                 processCpus.push_back(allCpuAtFrame - allCpu);
