@@ -16,6 +16,7 @@
 #include <QtQml/QQmlExtensionPlugin>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <ctime>
 #include <unistd.h>
@@ -247,23 +248,48 @@ int main(int argc, char **argv)
                 // The program's own event loop, not QTest::qWaitFor: that sleeps 10 ms between
                 // its rounds, which holds back the answer and the frame by as much.
                 QEventLoop loop;
+                // The frame that shows the results is the first one synchronised after the
+                // answer, not the first one swapped after it: a frame being drawn when the
+                // answer comes still shows the key's own change only. Both are noted on the
+                // render thread, in its order.
+                std::atomic<bool> answerSeen{false};
+                std::atomic<bool> answerSynced{false};
+                std::atomic<bool> answerSwapped{false};
+                std::atomic<qint64> swappedNs{0};
                 auto onChange = QObject::connect(state, &SearchScreenState::changed, [&] {
                     answered = state->body() == SearchScreenState::Body::Results ||
                                state->body() == SearchScreenState::Body::NoResults;
+                    answerSeen = answered;
                     if (answered)
                         answeredAt = double(t.nsecsElapsed()) / 1e6;
                 });
+                auto onSync = QObject::connect(
+                    window, &QQuickWindow::beforeSynchronizing, window,
+                    [&] {
+                        if (answerSeen)
+                            answerSynced = true;
+                    },
+                    Qt::DirectConnection);
+                auto onSwap = QObject::connect(
+                    window, &QQuickWindow::frameSwapped, window,
+                    [&] {
+                        if (answerSynced && !answerSwapped) {
+                            swappedNs = t.nsecsElapsed();
+                            answerSwapped = true;
+                        }
+                    },
+                    Qt::DirectConnection);
                 QString frames; // when frames were drawn meanwhile, for the key's own line
                 auto onFrame = QObject::connect(window, &QQuickWindow::frameSwapped, window, [&] {
                     if (!shown)
                         frames += QString::number(double(t.nsecsElapsed()) / 1e6, 'f', 1) + u' ';
-                    if (answered && !shown) {
-                        shownAt = double(t.nsecsElapsed()) / 1e6;
+                    if (answerSwapped && !shown) {
+                        shownAt = double(swappedNs) / 1e6;
                         cpuAtFrame = threadCpuMs();
                         allCpuAtFrame = processCpuMs();
                         loop.quit();
                     }
-                    shown = answered;
+                    shown = answerSwapped;
                 });
                 watch.start();
                 t.start();
@@ -273,7 +299,9 @@ int main(int argc, char **argv)
                 QGuiApplication::sendEvent(window, &press);
                 QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(c));
                 QGuiApplication::sendEvent(window, &release);
-                answered = false; // the key's own refresh does not count: its answer does
+                // The key's own refresh does not count: its answer does.
+                answered = false;
+                answerSeen = false;
                 QTimer::singleShot(10000, &loop, &QEventLoop::quit);
                 if (!shown)
                     loop.exec();
@@ -291,6 +319,8 @@ int main(int argc, char **argv)
                                  cpus.back(), state->items()->count(), qPrintable(frames));
                 QObject::disconnect(onChange);
                 QObject::disconnect(onFrame);
+                QObject::disconnect(onSync);
+                QObject::disconnect(onSwap);
                 QTest::qWait(120); // a quick typist's pace
                 const auto stall = watch.stop();
                 typingStall.first = std::max(typingStall.first, stall.first);
