@@ -256,12 +256,30 @@ int main(int argc, char **argv)
                 std::atomic<bool> answerSynced{false};
                 std::atomic<bool> answerSwapped{false};
                 std::atomic<qint64> swappedNs{0};
+                std::atomic<int> swaps{0}; // frames swapped since the key
+                // An answer that leaves the rows as they were needs no frame of its own: the
+                // key's frame shows it, or showed it already.
+                const void *rowsBefore = state->items()->rows().constData();
+                const int countBefore = state->items()->count();
                 auto onChange = QObject::connect(state, &SearchScreenState::changed, [&] {
                     answered = state->body() == SearchScreenState::Body::Results ||
                                state->body() == SearchScreenState::Body::NoResults;
                     answerSeen = answered;
-                    if (answered)
-                        answeredAt = double(t.nsecsElapsed()) / 1e6;
+                    if (!answered)
+                        return;
+                    answeredAt = double(t.nsecsElapsed()) / 1e6;
+                    if (state->items()->rows().constData() != rowsBefore ||
+                        state->items()->count() != countBefore)
+                        return;
+                    if (swaps == 0) {
+                        answerSynced = true;
+                    } else if (!shown) {
+                        shown = true;
+                        shownAt = answeredAt;
+                        cpuAtFrame = threadCpuMs();
+                        allCpuAtFrame = processCpuMs();
+                        loop.quit();
+                    }
                 });
                 auto onSync = QObject::connect(
                     window, &QQuickWindow::beforeSynchronizing, window,
@@ -273,6 +291,7 @@ int main(int argc, char **argv)
                 auto onSwap = QObject::connect(
                     window, &QQuickWindow::frameSwapped, window,
                     [&] {
+                        ++swaps;
                         if (answerSynced && !answerSwapped) {
                             swappedNs = t.nsecsElapsed();
                             answerSwapped = true;
@@ -289,7 +308,8 @@ int main(int argc, char **argv)
                         allCpuAtFrame = processCpuMs();
                         loop.quit();
                     }
-                    shown = answerSwapped;
+                    if (answerSwapped)
+                        shown = true;
                 });
                 watch.start();
                 t.start();
