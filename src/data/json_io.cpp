@@ -78,14 +78,21 @@ std::optional<QDateTime> JsonRead::date(const simdjson::dom::object &o, std::str
     return date(present(member(o, key)));
 }
 
-std::optional<QString> JsonRead::string(const simdjson::dom::element *e, std::string_view key)
+std::optional<std::string_view> JsonRead::utf8(const simdjson::dom::element *e,
+                                               std::string_view key)
 {
     if (isNull(e))
         return std::nullopt;
     std::string_view s;
     if (e->get_string().get(s) != simdjson::SUCCESS)
         wrongType(key);
-    return toQString(s);
+    return s;
+}
+
+std::optional<QString> JsonRead::string(const simdjson::dom::element *e, std::string_view key)
+{
+    const std::optional<std::string_view> s = utf8(e, key);
+    return s ? std::optional<QString>(toQString(*s)) : std::nullopt;
 }
 
 std::optional<bool> JsonRead::boolean(const simdjson::dom::element *e, std::string_view key)

@@ -37,6 +37,8 @@ QString toQString(std::string_view utf8);
 // The same reads on a member already looked up (null pointer: absent). Records read in
 // bulk walk their object once instead of searching it for every key.
 std::optional<QString> string(const simdjson::dom::element *e, std::string_view key);
+// A string member's bytes as the document holds them, without a copy.
+std::optional<std::string_view> utf8(const simdjson::dom::element *e, std::string_view key);
 std::optional<bool> boolean(const simdjson::dom::element *e, std::string_view key);
 std::optional<double> number(const simdjson::dom::element *e, std::string_view key);
 std::optional<QStringList> strings(const simdjson::dom::element *e, std::string_view key);

@@ -424,12 +424,8 @@ std::optional<Video> Video::fromJson(const simdjson::dom::object &o)
     v.author = JsonRead::string(at(kAuthor), name(kAuthor)).value_or(QString());
     v.authorUrl = JsonRead::string(at(kAuthorUrl), name(kAuthorUrl));
     // Kept as the file has it: no round trip through UTF-16.
-    if (const simdjson::dom::element *e = at(kSummary); e && !e->is_null()) {
-        std::string_view text;
-        if (e->get_string().get(text) != simdjson::SUCCESS)
-            throw JsonTypeError(JsonRead::toQString(name(kSummary)));
-        v.summary = Utf8Text::fromUtf8(text);
-    }
+    if (const auto text = JsonRead::utf8(at(kSummary), name(kSummary)))
+        v.summary = Utf8Text::fromUtf8(*text);
     v.note = JsonRead::string(at(kNote), name(kNote)).value_or(QString());
     v.tags = JsonRead::strings(at(kTags), name(kTags)).value_or(QStringList());
     v.duration = JsonRead::number(at(kDuration), name(kDuration));
