@@ -9,6 +9,7 @@
 #include <QSignalSpy>
 #include <QStandardItemModel>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -432,6 +433,68 @@ TEST_F(MasonryModelTest, ASourceResetFollowsTheNewRows)
     fill(source, 50, 9);
     expectConsistent();
     EXPECT_EQ(mirror.resets, 0); // the window follows by removes and inserts
+}
+
+TEST_F(MasonryModelTest, AChangedListShowsTheCardsInViewFirstAndFillsTheMarginsLater)
+{
+    struct Step {
+        const char *name;
+        std::function<void()> change;
+    };
+    const Step steps[] = {
+        {"another list",
+         [&] {
+             source.clear();
+             for (int i = 0; i < 300; ++i)
+                 source.add(QStringLiteral("w%1").arg(i), i % 3 ? wide : 0.75);
+         }},
+        {"every other row gone",
+         [&] {
+             for (int r = source.rowCount() - 2; r >= 0; r -= 2)
+                 source.removeRow(r);
+         }},
+        {"rows in front",
+         [&] {
+             for (int i = 0; i < 3; ++i)
+                 source.insertRow(0, Source::item(QStringLiteral("front%1").arg(i), 1.0));
+         }},
+        {"the last row to the front", [&] { source.moveRow({}, source.rowCount() - 1, {}, 0); }},
+    };
+    model.setMarginDelay(0);
+    model.setViewportTop(1500);
+    for (const Step &step : steps) {
+        SCOPED_TRACE(step.name);
+        const std::set<QString> before = mirror.ids();
+        step.change();
+        EXPECT_TRUE(model.marginsPending());
+        const double top = model.viewportTop();
+        const double bottom = top + model.viewportHeight();
+        std::vector<Row> inView;
+        const std::vector<Row> full = expectedWindow(model, source);
+        for (const Row &r : full) {
+            const bool visible = r.y < bottom && r.y + r.height > top;
+            if (visible || before.count(r.id))
+                inView.push_back(r);
+        }
+        // Every card in view shows its item now; the margins only keep what they showed.
+        EXPECT_EQ(readAll(model), inView);
+        EXPECT_EQ(mirror.rows(), inView);
+        EXPECT_LT(inView.size(), full.size());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !model.marginsPending(); }, 1000));
+        expectConsistent();
+    }
+    // A scroll fills its margins at once.
+    source.removeRow(0);
+    EXPECT_TRUE(model.marginsPending());
+    model.setViewportTop(800);
+    EXPECT_FALSE(model.marginsPending());
+    expectConsistent();
+    // Without a delay the margins follow at once.
+    model.setMarginDelay(-1);
+    source.removeRow(0);
+    EXPECT_FALSE(model.marginsPending());
+    expectConsistent();
+    EXPECT_EQ(mirror.resets, 0);
 }
 
 TEST(MasonryModelLazy, LaysOutOnlyAsFarAsTheViewportAndEstimatesTheRest)
