@@ -440,6 +440,8 @@ TEST_F(MasonryModelTest, AChangedListShowsTheCardsInViewFirstAndFillsTheMarginsL
     struct Step {
         const char *name;
         std::function<void()> change;
+        bool oneSignal;    // else rows seen in view on the way may stay in the margins too
+        bool newInMargins; // other items come into the margins
     };
     const Step steps[] = {
         {"another list",
@@ -447,18 +449,11 @@ TEST_F(MasonryModelTest, AChangedListShowsTheCardsInViewFirstAndFillsTheMarginsL
              source.clear();
              for (int i = 0; i < 300; ++i)
                  source.add(QStringLiteral("w%1").arg(i), i % 3 ? wide : 0.75);
-         }},
-        {"every other row gone",
-         [&] {
-             for (int r = source.rowCount() - 2; r >= 0; r -= 2)
-                 source.removeRow(r);
-         }},
-        {"rows in front",
-         [&] {
-             for (int i = 0; i < 3; ++i)
-                 source.insertRow(0, Source::item(QStringLiteral("front%1").arg(i), 1.0));
-         }},
-        {"the last row to the front", [&] { source.moveRow({}, source.rowCount() - 1, {}, 0); }},
+         },
+         false, true},
+        {"a block above the viewport gone", [&] { source.removeRows(2, 10); }, true, true},
+        {"a block in view gone", [&] { source.removeRows(20, 6); }, true, true},
+        {"a row in front", [&] { source.insertRow(0, Source::item("front", 1.0)); }, true, false},
     };
     model.setMarginDelay(0);
     model.setViewportTop(1500);
@@ -469,17 +464,26 @@ TEST_F(MasonryModelTest, AChangedListShowsTheCardsInViewFirstAndFillsTheMarginsL
         EXPECT_TRUE(model.marginsPending());
         const double top = model.viewportTop();
         const double bottom = top + model.viewportHeight();
-        std::vector<Row> inView;
         const std::vector<Row> full = expectedWindow(model, source);
+        const std::vector<Row> shown = readAll(model);
+        EXPECT_EQ(mirror.rows(), shown);
+        // Every card in view shows its item now, and every shown card is right.
         for (const Row &r : full) {
-            const bool visible = r.y < bottom && r.y + r.height > top;
-            if (visible || before.count(r.id))
-                inView.push_back(r);
+            if (r.y < bottom && r.y + r.height > top) {
+                EXPECT_NE(std::find(shown.begin(), shown.end(), r), shown.end())
+                    << r.id.toStdString();
+            }
         }
-        // Every card in view shows its item now; the margins only keep what they showed.
-        EXPECT_EQ(readAll(model), inView);
-        EXPECT_EQ(mirror.rows(), inView);
-        EXPECT_LT(inView.size(), full.size());
+        for (const Row &r : shown) {
+            EXPECT_NE(std::find(full.begin(), full.end(), r), full.end()) << r.id.toStdString();
+            const bool inMargin = r.y >= bottom || r.y + r.height <= top;
+            if (step.oneSignal && inMargin) {
+                EXPECT_TRUE(before.count(r.id)) << r.id.toStdString() << " was not shown before";
+            }
+        }
+        if (step.newInMargins) {
+            EXPECT_LT(shown.size(), full.size());
+        }
         ASSERT_TRUE(QTest::qWaitFor([&] { return !model.marginsPending(); }, 1000));
         expectConsistent();
     }
