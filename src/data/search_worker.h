@@ -27,7 +27,7 @@ struct ItemCopy {
     SearchParts parts; // without the category title, which needs the worker's table
     QString categoryName;
     QStringList suggestedTags;
-    QString title; // the shown title, lower case
+    QString displayTitle;
     qint64 created = 0;
     double duration = 0;
 };
@@ -40,7 +40,7 @@ ItemCopy copyOf(Video *v)
              QString(), v->customCategory},
             v->categoryName,
             v->suggestedTags,
-            v->displayTitle().toLower(),
+            v->displayTitle(),
             v->createdAt.toMSecsSinceEpoch(),
             v->duration.value_or(0)};
 }
@@ -127,7 +127,7 @@ public:
                                    ? std::move(c.categoryName)
                                    : CustomCategoryPrefix.toString() + parts.customCategory;
             item.created = c.created;
-            item.title = std::move(c.title);
+            item.title = c.displayTitle.toLower();
             item.duration = c.duration;
             // Unchanged parts keep their text, so the index has nothing to redo.
             if (!item.copy.version || item.parts != parts) {
