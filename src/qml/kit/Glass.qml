@@ -69,21 +69,15 @@ Item {
             id: blurLayer
             readonly property real margin: 2 * Theme.glassBlur
             readonly property real factor: 4
-            property rect area: Qt.rect(0, 0, 0, 0)
+            readonly property rect area: follower.area
 
-            function place() {
-                const p = glass.mapToItem(glass.backdrop, 0, 0)
-                const r = Qt.rect(p.x - margin, p.y - margin, glass.width + 2 * margin,
-                                  glass.height + 2 * margin)
-                if (r.x !== area.x || r.y !== area.y || r.width !== area.width
-                        || r.height !== area.height)
-                    area = r
-            }
-            Component.onCompleted: place()
-            // Follows the glass also when an ancestor moves or scales it.
-            Connections {
-                target: glass.Window.window
-                function onAfterAnimating() { place() }
+            // Follows the glass also when an ancestor moves or scales it, without script
+            // work in every frame.
+            BackdropArea {
+                id: follower
+                target: glass
+                backdrop: glass.backdrop
+                margin: blurLayer.margin
             }
 
             Item {

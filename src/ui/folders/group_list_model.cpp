@@ -44,6 +44,28 @@ QHash<int, QByteArray> GroupListModel::roleNames() const
             {GapAboveRole, "gapAbove"}, {PreviewRole, "preview"}};
 }
 
+QList<int> GroupListModel::changedRoles(const Row &before, const Row &after)
+{
+    QList<int> roles;
+    if (before.ref != after.ref)
+        roles.append(RefRole);
+    if (before.icon != after.icon)
+        roles.append(IconRole);
+    if (before.title != after.title)
+        roles << TitleRole << Qt::DisplayRole;
+    if (before.subtitle != after.subtitle)
+        roles.append(SubtitleRole);
+    if (before.count != after.count)
+        roles.append(CountRole);
+    if (before.folderId != after.folderId)
+        roles.append(FolderIdRole);
+    if (before.gapAbove != after.gapAbove)
+        roles.append(GapAboveRole);
+    if (before.preview != after.preview)
+        roles.append(PreviewRole);
+    return roles;
+}
+
 namespace {
 // The refs of rows, or none when two rows share one (empty cells of the grid).
 std::optional<QSet<QString>> refsOf(const std::vector<GroupListModel::Row> &rows)
@@ -68,11 +90,12 @@ void GroupListModel::setRows(std::vector<Row> rows)
         endResetModel();
     } else {
         for (size_t i = 0; i < rows.size(); ++i) {
-            if (rows[i] == _rows[i])
+            const QList<int> roles = changedRoles(_rows[i], rows[i]);
+            if (roles.isEmpty())
                 continue;
             _rows[i] = std::move(rows[i]);
             const QModelIndex at = index(int(i));
-            Q_EMIT dataChanged(at, at);
+            Q_EMIT dataChanged(at, at, roles);
         }
     }
     if (qsizetype(_rows.size()) != before)

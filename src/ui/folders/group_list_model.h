@@ -49,8 +49,11 @@ public:
     int count() const { return int(_rows.size()); }
     const std::vector<Row> &rows() const { return _rows; }
     // Rows naming the same groups in the same order are updated in place, groups that come
-    // or go are inserted or removed; only a new order lays the list out again.
+    // or go are inserted or removed; only a new order lays the list out again. A row updated
+    // in place tells only the roles that changed: a delegate reading an unchanged preview
+    // again would make its mosaic anew.
     void setRows(std::vector<Row> rows);
+    static QList<int> changedRoles(const Row &before, const Row &after);
 
 Q_SIGNALS:
     void countChanged();

@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 static void PrintTo(const QString &s, std::ostream *os)
 {
     *os << '"' << s.toStdString() << '"';
@@ -273,6 +275,61 @@ TEST(GroupListModelTest, GroupsThatComeOrGoAreRowsInsertedOrRemoved)
         EXPECT_EQ(inserted.count(), c.inserted) << name;
         EXPECT_EQ(removed.count(), c.removed) << name;
         EXPECT_EQ(reset.count(), c.resets) << name;
+    }
+}
+
+TEST(GroupListModelTest, ARowUpdatedInPlaceTellsOnlyTheRolesThatChanged)
+{
+    using Row = GroupListModel::Row;
+    const QVariantList oneItem{QVariantMap{{QStringLiteral("videoId"), QStringLiteral("v1")}}};
+    const Row base{.ref = QStringLiteral("f"),
+                   .title = QStringLiteral("Mixes"),
+                   .subtitle = QStringLiteral("1"),
+                   .count = 1,
+                   .preview = oneItem};
+    const auto with = [&](const std::function<void(Row &)> &edit) {
+        Row r = base;
+        edit(r);
+        return r;
+    };
+    struct Case {
+        const char *name;
+        Row after;
+        QList<int> roles; // none: no dataChanged at all
+    };
+    const Case cases[] = {
+        {"same", base, {}},
+        {"count",
+         with([](Row &r) {
+             r.count = 2;
+             r.subtitle = QStringLiteral("2");
+         }),
+         {GroupListModel::SubtitleRole, GroupListModel::CountRole}},
+        {"title",
+         with([](Row &r) { r.title = QStringLiteral("Other"); }),
+         {GroupListModel::TitleRole, Qt::DisplayRole}},
+        // An equal preview made anew is not a change.
+        {"equal preview",
+         with([](Row &r) {
+             r.preview = {QVariantMap{{QStringLiteral("videoId"), QStringLiteral("v1")}}};
+         }),
+         {}},
+        {"preview",
+         with([](Row &r) { r.preview.append(r.preview.front()); }),
+         {GroupListModel::PreviewRole}},
+    };
+    for (const Case &c : cases) {
+        GroupListModel model;
+        model.setRows({base});
+        QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
+        model.setRows({c.after});
+        if (c.roles.isEmpty()) {
+            EXPECT_EQ(changed.count(), 0) << c.name;
+            continue;
+        }
+        ASSERT_EQ(changed.count(), 1) << c.name;
+        EXPECT_EQ(changed[0][2].value<QList<int>>(), c.roles) << c.name;
+        EXPECT_EQ(model.rows().front(), c.after) << c.name;
     }
 }
 
