@@ -20,7 +20,14 @@ Item {
         const out = Object.assign({}, item, changes)
         for (const key of rowRoles ? ["title", "hasNote", "gridAspect"] : ["aiSummary"])
             delete out[key]
+        if (!rowRoles)
+            out.face = faceOf(out)
         return out
+    }
+    // The card's texts as the item list gives them.
+    function faceOf(v) {
+        return CardRules.face(v.displayTitle, v.isWatched, v.author, v.shortDate, v.sourceName,
+                              v.durationText)
     }
 
     Component { id: cardComponent; VideoCard { tileWidth: 240 } }
@@ -78,11 +85,13 @@ Item {
             const card = createTemporaryObject(cardComponent, root, props({ isWatched: false, author: "" }))
             const title = findNamed(card, "title")
             compare(title.text, "\u2022\u2005Color grading basics")
-            card.isWatched = true
+            card.face = faceOf(props({ author: "" }))
             compare(title.text, "Color grading basics")
             verify(!shows(findNamed(card, "author")))
             compare(findNamed(card, "date").text, "3 мар")
-            card.author = "Anna"
+            compare(card.Accessible.description, "3 мар · YouTube · 1:02:05")
+            card.face = faceOf(props({ author: "Anna" }))
+            compare(card.Accessible.description, "Anna · 3 мар · YouTube · 1:02:05")
             verify(shows(findNamed(card, "author")))
             compare(findNamed(card, "date").text, " · 3 мар")
             verify(!shows(findNamed(card, "noteMark")))
@@ -94,7 +103,7 @@ Item {
             const date = findNamed(card, "date")
             verify(!author.truncated)
             compare(date.x, author.contentWidth)
-            card.author = "Anna Karenina, Leo Tolstoy and the whole Moscow Art Theatre"
+            card.face = faceOf(props({ author: "Anna Karenina, Leo Tolstoy and the whole Moscow Art Theatre" }))
             verify(author.truncated)
             compare(date.x, author.contentWidth)
             verify(date.x + date.width <= findNamed(card, "metaLine").width)

@@ -29,6 +29,8 @@ Pressable {
     required property bool selecting
     required property bool active
     required property real tileWidth
+    // The texts, in one role: a rebound card lays each out once.
+    required property cardFace face
 
     signal activated()
     // A point in the window, where the menu opens.
@@ -56,7 +58,7 @@ Pressable {
 
     Accessible.role: Accessible.Button
     Accessible.name: displayTitle
-    Accessible.description: CardRules.description(author, shortDate, sourceName, durationText)
+    Accessible.description: face.description
     Accessible.selectable: selecting
     Accessible.selected: selected
 
@@ -172,11 +174,8 @@ Pressable {
             x: card.captionPadding
             width: parent.width - 2 * card.captionPadding
             title: card.title
-            displayTitle: card.displayTitle
-            author: card.author
-            shortDate: card.shortDate
+            face: card.face
             hasNote: card.hasNote
-            isWatched: card.isWatched
             metadataState: card.metadataState
         }
     }
