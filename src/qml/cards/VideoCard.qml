@@ -45,6 +45,24 @@ Pressable {
 
     interactive: true
     pressScale: 0.97
+    // A card that a changed list brings under a resting pointer does not grow: while typing
+    // over results that would start an animation, and its frames, on every key. It grows
+    // again once the pointer has left it, or once it has stayed in place a moment.
+    hoverScale: _hoverGrows ? 1.02 : 1
+    property bool _hoverGrows: true
+    function _landed() {
+        if (!hovered)
+            _hoverGrows = false
+        resting.restart()
+    }
+    onXChanged: _landed()
+    onYChanged: _landed()
+    onHoveredChanged: if (!hovered) _hoverGrows = true
+    Timer {
+        id: resting
+        interval: 400
+        onTriggered: if (!card.hovered) card._hoverGrows = true
+    }
     // A grid parks the cards it has no item for with no height, to rebind them later.
     readonly property bool parked: height <= 0
     visible: !parked
@@ -71,7 +89,10 @@ Pressable {
             pop.start()
     }
     Component.onCompleted: greet()
-    onVideoIdChanged: greet()
+    onVideoIdChanged: {
+        greet()
+        _landed()
+    }
     NumberAnimation {
         id: pop
         target: card
