@@ -166,6 +166,27 @@ Item {
             compare(taps.count, 1)
         }
 
+        // A card brought under a resting pointer stays as it is; a pointer moved onto it
+        // (after it left) makes it grow.
+        function test_hoverGrowsOnlyAfterThePointerMoves() {
+            const card = createTemporaryObject(cardComponent, root, props({}))
+            mouseMove(root, 590, 590)
+            card.y = 300
+            mouseMove(card, 40, 40)
+            verify(card.hovered)
+            compare(card.targetScale, 1)
+            mouseMove(root, 590, 590)
+            verify(!card.hovered)
+            mouseMove(card, 40, 40)
+            compare(card.targetScale, 1.02)
+            // Left alone a moment, a moved card grows for a pointer that comes later.
+            mouseMove(root, 590, 590)
+            card.y = 0
+            tryCompare(card, "_hoverGrows", true)
+            mouseMove(card, 40, 40)
+            compare(card.targetScale, 1.02)
+        }
+
         function test_placeholderWithoutPicture() {
             const card = createTemporaryObject(cardComponent, root, props({ category: "sound" }))
             const glyph = findNamed(card, "placeholderGlyph")
