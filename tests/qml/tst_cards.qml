@@ -20,7 +20,14 @@ Item {
         const out = Object.assign({}, item, changes)
         for (const key of rowRoles ? ["title", "hasNote", "gridAspect"] : ["aiSummary"])
             delete out[key]
+        if (!rowRoles)
+            out.face = faceOf(out)
         return out
+    }
+    // The card's texts as the item list gives them.
+    function faceOf(v) {
+        return CardRules.face(v.displayTitle, v.isWatched, v.author, v.shortDate, v.sourceName,
+                              v.durationText)
     }
 
     Component { id: cardComponent; VideoCard { tileWidth: 240 } }
@@ -78,11 +85,13 @@ Item {
             const card = createTemporaryObject(cardComponent, root, props({ isWatched: false, author: "" }))
             const title = findNamed(card, "title")
             compare(title.text, "\u2022\u2005Color grading basics")
-            card.isWatched = true
+            card.face = faceOf(props({ author: "" }))
             compare(title.text, "Color grading basics")
             verify(!shows(findNamed(card, "author")))
             compare(findNamed(card, "date").text, "3 мар")
-            card.author = "Anna"
+            compare(card.Accessible.description, "3 мар · YouTube · 1:02:05")
+            card.face = faceOf(props({ author: "Anna" }))
+            compare(card.Accessible.description, "Anna · 3 мар · YouTube · 1:02:05")
             verify(shows(findNamed(card, "author")))
             compare(findNamed(card, "date").text, " · 3 мар")
             verify(!shows(findNamed(card, "noteMark")))
@@ -94,7 +103,7 @@ Item {
             const date = findNamed(card, "date")
             verify(!author.truncated)
             compare(date.x, author.contentWidth)
-            card.author = "Anna Karenina, Leo Tolstoy and the whole Moscow Art Theatre"
+            card.face = faceOf(props({ author: "Anna Karenina, Leo Tolstoy and the whole Moscow Art Theatre" }))
             verify(author.truncated)
             compare(date.x, author.contentWidth)
             verify(date.x + date.width <= findNamed(card, "metaLine").width)
@@ -155,6 +164,27 @@ Item {
             compare(menus.count, 1)
             compare(menus.signalArguments[0][0], card.mapToItem(null, 30, 40))
             compare(taps.count, 1)
+        }
+
+        // A card brought under a resting pointer stays as it is; a pointer moved onto it
+        // (after it left) makes it grow.
+        function test_hoverGrowsOnlyAfterThePointerMoves() {
+            const card = createTemporaryObject(cardComponent, root, props({}))
+            mouseMove(root, 590, 590)
+            card.y = 300
+            mouseMove(card, 40, 40)
+            verify(card.hovered)
+            compare(card.targetScale, 1)
+            mouseMove(root, 590, 590)
+            verify(!card.hovered)
+            mouseMove(card, 40, 40)
+            compare(card.targetScale, 1.02)
+            // Left alone a moment, a moved card grows for a pointer that comes later.
+            mouseMove(root, 590, 590)
+            card.y = 0
+            tryCompare(card, "_hoverGrows", true)
+            mouseMove(card, 40, 40)
+            compare(card.targetScale, 1.02)
         }
 
         function test_placeholderWithoutPicture() {

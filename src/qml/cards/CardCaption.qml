@@ -7,16 +7,13 @@ Item {
     id: caption
 
     property string title
-    property string displayTitle
-    property string author
-    property string shortDate
+    // The shown title and the meta line's parts (CardRules.face).
+    property cardFace face
     property bool hasNote: false
-    property bool isWatched: true
     property string metadataState: "ready"
 
     readonly property int kind: CardRules.caption(title, metadataState)
     readonly property real metaSize: 12
-    readonly property var meta: CardRules.cardMeta(author, shortDate)
 
     implicitHeight: kind === CardRules.Skeleton ? skeleton.implicitHeight : column.implicitHeight
     height: implicitHeight
@@ -37,8 +34,7 @@ Item {
         VideoTitle {
             objectName: "title"
             width: parent.width
-            displayTitle: caption.displayTitle
-            isWatched: caption.isWatched
+            text: caption.face.title
         }
 
         Item {
@@ -83,7 +79,7 @@ Item {
                     textStyle: TextStyle.BodySmall
                     textFormat: Text.PlainText
                     font.pixelSize: caption.metaSize
-                    text: caption.meta[0]
+                    text: caption.face.author
                     elide: Text.ElideRight
                     maximumLineCount: 1
                     // All the room, laid out once; the date follows the text as drawn,
@@ -99,7 +95,7 @@ Item {
                     textStyle: TextStyle.BodySmall
                     textFormat: Text.PlainText
                     font.pixelSize: caption.metaSize
-                    text: caption.meta[1]
+                    text: caption.face.date
                     maximumLineCount: 1
                     Accessible.ignored: true
                 }

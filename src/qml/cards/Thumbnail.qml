@@ -29,11 +29,14 @@ Item {
                                      ? "" : CardRules.thumbProvider(thumbnailUrl)
     readonly property bool letterboxed: CardRules._isLetterboxed(thumbnailUrl, url, aspectRatio)
 
+    // After a rebind the picture on screen is the last item's: hidden, but kept loaded, until
+    // this item's is in, so that the picture node is not torn down and made again.
+    property bool stale: false
     onWantedChanged: request()
     // The other roles of the new item may not be in yet: ask once they all are.
     onItemKeyChanged: {
         fadeIn.stop()
-        shown.source = ""
+        stale = true
         incoming.source = ""
         Qt.callLater(request)
     }
@@ -45,10 +48,12 @@ Item {
         if (wanted === "") {
             incoming.source = ""
             shown.source = ""
+            stale = false
             return
         }
         if (wanted === String(shown.source) && shown.sourceSize.width === decodeWidth) {
             incoming.source = ""
+            stale = false
             return
         }
         incoming.sourceSize.width = decodeWidth
@@ -64,6 +69,7 @@ Item {
         incoming.source = ""
         fadeIn.stop()
         picture.opacity = 1
+        stale = false
         if (fade)
             fadeIn.start()
     }
@@ -104,6 +110,7 @@ Item {
             else if (status === Image.Error) {
                 source = ""
                 shown.source = ""
+                thumb.stale = false
             }
         }
     }
@@ -112,7 +119,7 @@ Item {
         id: picture
         objectName: "picture"
         anchors.fill: parent
-        visible: shown.status === Image.Ready
+        visible: shown.status === Image.Ready && !thumb.stale
         property variant source: shown
         property rect uvRect: CardRules.imageWindow(width, height, shown.implicitWidth,
                                                     shown.implicitHeight, thumb.letterboxed)

@@ -29,6 +29,8 @@ Pressable {
     required property bool selecting
     required property bool active
     required property real tileWidth
+    // The texts, in one role: a rebound card lays each out once.
+    required property cardFace face
 
     signal activated()
     // A point in the window, where the menu opens.
@@ -43,6 +45,24 @@ Pressable {
 
     interactive: true
     pressScale: 0.97
+    // A card that a changed list brings under a resting pointer does not grow: while typing
+    // over results that would start an animation, and its frames, on every key. It grows
+    // again once the pointer has left it, or once it has stayed in place a moment.
+    hoverScale: _hoverGrows ? 1.02 : 1
+    property bool _hoverGrows: true
+    function _landed() {
+        if (!hovered)
+            _hoverGrows = false
+        resting.restart()
+    }
+    onXChanged: _landed()
+    onYChanged: _landed()
+    onHoveredChanged: if (!hovered) _hoverGrows = true
+    Timer {
+        id: resting
+        interval: 400
+        onTriggered: if (!card.hovered) card._hoverGrows = true
+    }
     // A grid parks the cards it has no item for with no height, to rebind them later.
     readonly property bool parked: height <= 0
     visible: !parked
@@ -56,7 +76,7 @@ Pressable {
 
     Accessible.role: Accessible.Button
     Accessible.name: displayTitle
-    Accessible.description: CardRules.description(author, shortDate, sourceName, durationText)
+    Accessible.description: face.description
     Accessible.selectable: selecting
     Accessible.selected: selected
 
@@ -69,7 +89,10 @@ Pressable {
             pop.start()
     }
     Component.onCompleted: greet()
-    onVideoIdChanged: greet()
+    onVideoIdChanged: {
+        greet()
+        _landed()
+    }
     NumberAnimation {
         id: pop
         target: card
@@ -172,11 +195,8 @@ Pressable {
             x: card.captionPadding
             width: parent.width - 2 * card.captionPadding
             title: card.title
-            displayTitle: card.displayTitle
-            author: card.author
-            shortDate: card.shortDate
+            face: card.face
             hasNote: card.hasNote
-            isWatched: card.isWatched
             metadataState: card.metadataState
         }
     }

@@ -156,3 +156,12 @@ QString CardRules::description(const QString &author, const QString &shortDate,
     const QString meta = rowMeta(author, shortDate, sourceName);
     return durationText.isEmpty() ? meta : meta + separator + durationText;
 }
+
+CardFace CardRules::face(const QString &displayTitle, bool isWatched, const QString &author,
+                         const QString &shortDate, const QString &sourceName,
+                         const QString &durationText)
+{
+    const QStringList meta = cardMeta(author, shortDate);
+    return {isWatched ? displayTitle : QStringLiteral("\u2022\u2005") + displayTitle, meta[0],
+            meta[1], description(author, shortDate, sourceName, durationText)};
+}

@@ -6,6 +6,32 @@
 #include <QStringList>
 #include <QtQml/qqml.h>
 
+// The texts of a card, made once per item: a card rebound to another item takes them in one
+// change, so each of its texts is laid out once rather than once per role it depends on.
+struct CardFace {
+    Q_GADGET
+    QML_VALUE_TYPE(cardFace)
+    // The title as shown: an unwatched item's starts with a dot, a character of the text so
+    // that a long title still ends in an ellipsis.
+    Q_PROPERTY(QString title MEMBER title)
+    // The meta line in two parts, as cardMeta gives them.
+    Q_PROPERTY(QString author MEMBER author)
+    Q_PROPERTY(QString date MEMBER date)
+    // What a screen reader says after the title.
+    Q_PROPERTY(QString description MEMBER description)
+
+public:
+    QString title;
+    QString author;
+    QString date;
+    QString description;
+    bool operator==(const CardFace &o) const
+    {
+        return title == o.title && author == o.author && date == o.date &&
+               description == o.description;
+    }
+};
+
 // What an item's card and row show, decided here so the QML only lays out.
 class CardRules : public QObject {
     Q_OBJECT
@@ -63,4 +89,8 @@ public:
     // What a screen reader says after the title: the meta line and the duration.
     Q_INVOKABLE static QString description(const QString &author, const QString &shortDate,
                                            const QString &sourceName, const QString &durationText);
+    // A card's texts from the item's displayed title and meta.
+    Q_INVOKABLE static CardFace face(const QString &displayTitle, bool isWatched,
+                                     const QString &author, const QString &shortDate,
+                                     const QString &sourceName, const QString &durationText);
 };

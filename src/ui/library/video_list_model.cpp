@@ -3,6 +3,7 @@
 #include "core/fmt.h"
 #include "core/source.h"
 #include "data/library.h"
+#include "ui/cards/card_rules.h"
 #include "ui/nav.h"
 
 #include <algorithm>
@@ -56,6 +57,7 @@ QHash<int, QByteArray> VideoListModel::roleNames() const
         {SelectedRole, "selected"},
         {SelectingRole, "selecting"},
         {ActiveRole, "active"},
+        {FaceRole, "face"},
     };
 }
 
@@ -113,6 +115,12 @@ QVariant VideoListModel::data(const QModelIndex &index, int role) const
         return _selecting;
     case ActiveRole:
         return !_active.isEmpty() && _active == row.id;
+    case FaceRole: {
+        const QString shortDate = Fmt::shortDate(v.createdAt);
+        return QVariant::fromValue(CardRules::face(v.displayTitle(), v.isWatched, v.author,
+                                                   shortDate, Sources::displayName(v.source),
+                                                   Fmt::duration(v.duration).value_or(QString())));
+    }
     default:
         return {};
     }

@@ -49,6 +49,7 @@ public:
         SelectedRole,  // its id is in the navigation's selection
         SelectingRole, // selection mode is on
         ActiveRole,    // it is the item in the detail pane
+        FaceRole,      // the card's texts (a CardFace)
     };
     Q_ENUM(Role)
 

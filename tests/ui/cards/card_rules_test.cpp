@@ -174,6 +174,35 @@ TEST(CardRules, MetaLines)
               u"3 мар · Vimeo");
 }
 
+TEST(CardRules, FaceHoldsTheCardsTextsAsShown)
+{
+    struct Case {
+        bool watched;
+        const char16_t *author;
+        const char16_t *duration;
+        const char16_t *title;
+        const char16_t *metaAuthor;
+        const char16_t *date;
+        const char16_t *description;
+    };
+    const Case cases[] = {
+        {true, u"Anna", u"1:02:05", u"Color", u"Anna", u" · 3 мар",
+         u"Anna · 3 мар · YouTube · 1:02:05"},
+        {false, u"Anna", u"", u"\u2022\u2005Color", u"Anna", u" · 3 мар",
+         u"Anna · 3 мар · YouTube"},
+        {false, u"", u"0:42", u"\u2022\u2005Color", u"", u"3 мар", u"3 мар · YouTube · 0:42"},
+    };
+    for (const Case &c : cases) {
+        const CardFace f = CardRules::face(
+            QStringLiteral("Color"), c.watched, QString::fromUtf16(c.author),
+            QStringLiteral("3 мар"), QStringLiteral("YouTube"), QString::fromUtf16(c.duration));
+        EXPECT_EQ(f.title, QString::fromUtf16(c.title));
+        EXPECT_EQ(f.author, QString::fromUtf16(c.metaAuthor));
+        EXPECT_EQ(f.date, QString::fromUtf16(c.date));
+        EXPECT_EQ(f.description, QString::fromUtf16(c.description));
+    }
+}
+
 TEST(CardRules, ThumbProviderSourceKeepsTheAddress)
 {
     const QString url = QStringLiteral("https://img.test/a b/%41?x=1&y=/z#f");

@@ -1,4 +1,5 @@
 #include "library_test_env.h"
+#include "ui/cards/card_rules.h"
 #include "ui/library/video_list_model.h"
 
 #include <QAbstractItemModelTester>
@@ -76,6 +77,10 @@ TEST(VideoListModel, FollowsTheLibrarysItemChanges)
     ASSERT_EQ(changed.count(), 1);
     EXPECT_EQ(changed[0][0].toModelIndex().row(), 1);
     EXPECT_EQ(model.data(model.index(1), VideoListModel::DisplayTitleRole).toString(), u"B2");
+    // The card's texts follow in the same change.
+    EXPECT_TRUE(model.data(model.index(1), VideoListModel::FaceRole)
+                    .value<CardFace>()
+                    .title.endsWith(u"B2"));
 
     // Removed items leave at once: their records no longer exist.
     e.library.deleteItems({a->id, c->id});
