@@ -30,6 +30,10 @@ public:
     void string(const std::optional<QString> &s) { s ? string(*s) : null(); }
     // Text already in UTF-8 (valid); the same bytes as string() of its UTF-16.
     void utf8String(std::string_view s);
+    void utf8String(const QByteArray &s)
+    {
+        utf8String(std::string_view(s.constData(), size_t(s.size())));
+    }
     void boolean(bool b);
     void number(double d);
     void number(const std::optional<double> &d) { d ? number(*d) : null(); }
