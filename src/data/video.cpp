@@ -247,11 +247,9 @@ QByteArray Utf8Text::utf8() const
 
 bool operator==(const Utf8Text &a, const Utf8Text &b)
 {
-    // Whether a text is compressed, and how, follows from its bytes alone, so equal texts
-    // are kept alike; the mixed case is compared unpacked all the same.
-    if (a._compressed == b._compressed)
-        return a._bytes == b._bytes;
-    return a.utf8() == b.utf8();
+    // Whether and how a text is compressed follows from its bytes alone, so equal texts are
+    // kept alike.
+    return a._compressed == b._compressed && a._bytes == b._bytes;
 }
 
 SearchParts Video::searchParts() const

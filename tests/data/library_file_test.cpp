@@ -1,4 +1,5 @@
 #include "data/library.h"
+#include "data/library_file.h"
 #include "data/library_lock.h"
 
 #include <QDir>
@@ -7,6 +8,8 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <algorithm>
 
 #include <gtest/gtest.h>
 
@@ -108,7 +111,8 @@ TEST(LibraryFile, UnreadableFileIsKeptBeforeItIsReplaced)
     const Case cases[] = {
         {"not json", "{\"videos\": [", 0},
         // What was read before the fault stays.
-        {"truncated after an item", R"({"videos":[{"url":"https://example.com/a"},{"url":"https://exa)", 1},
+        {"truncated after an item",
+         R"({"videos":[{"url":"https://example.com/a"},{"url":"https://exa)", 1},
         {"not an object", "[1, 2]", 0},
         {"wrong type midway",
          R"({"videos":[{"url":"https://example.com/a"},{"url":"https://example.com/b","title":5},{"url":"https://example.com/c"}]})",
@@ -252,24 +256,42 @@ TEST(LibraryFile, TopLevelIsReadInAnyOrderAndShape)
         {"videos before folders, other members around them",
          R"({"extra":{"deep":[1,{"x":[]}],"s":"}]"},"videos":[)" + a +
              R"(],"folders":[{"id":"F","name":"n"}],"app":"Mivora","version":1})",
-         {QStringLiteral("https://example.com/a")}, 1, false},
+         {QStringLiteral("https://example.com/a")},
+         1,
+         false},
         {"a repeated member counts once, the first",
-         R"({"videos":[)" + a + R"(],"videos":[)" + b + "]}", {QStringLiteral("https://example.com/a")}, 0,
+         R"({"videos":[)" + a + R"(],"videos":[)" + b + "]}",
+         {QStringLiteral("https://example.com/a")},
+         0,
          false},
         {"null members", R"({"folders":null,"videos":null})", {}, 0, false},
         {"elements that are not objects are skipped",
-         R"({"videos":[1,"x",null,[)" + b + "],true," + a + "]}", {QStringLiteral("https://example.com/a")},
-         0, false},
-        {"text after the library keeps what came before it", R"({"videos":[)" + a + "]} trailing",
-         {QStringLiteral("https://example.com/a")}, 0, true},
-        {"a member of the wrong type", R"({"folders":[{"id":"F","name":"n"}],"videos":5})", {}, 1, true},
+         R"({"videos":[1,"x",null,[)" + b + "],true," + a + "]}",
+         {QStringLiteral("https://example.com/a")},
+         0,
+         false},
+        {"text after the library keeps what came before it",
+         R"({"videos":[)" + a + "]} trailing",
+         {QStringLiteral("https://example.com/a")},
+         0,
+         true},
+        {"a member of the wrong type",
+         R"({"folders":[{"id":"F","name":"n"}],"videos":5})",
+         {},
+         1,
+         true},
         {"a broken item ends the read after the items before it",
          R"({"videos":[)" + a + R"(,{"url":"https://example.com/b","note":tru}]})",
-         {QStringLiteral("https://example.com/a")}, 0, true},
+         {QStringLiteral("https://example.com/a")},
+         0,
+         true},
         {"white space only", " \n\t ", {}, 0, false},
         {"white space between all parts",
-         " { \"app\" : \"Mivora\" ,\n \"version\" : 1 , \"videos\" : [ " + a + " , 7 ] , \"folders\" : [ ] } \n",
-         {QStringLiteral("https://example.com/a")}, 0, false},
+         " { \"app\" : \"Mivora\" ,\n \"version\" : 1 , \"videos\" : [ " + a +
+             " , 7 ] , \"folders\" : [ ] } \n",
+         {QStringLiteral("https://example.com/a")},
+         0,
+         false},
     };
     for (const Case &c : cases) {
         QTemporaryDir dir;
@@ -282,7 +304,8 @@ TEST(LibraryFile, TopLevelIsReadInAnyOrderAndShape)
             urls.append(v->url);
         EXPECT_EQ(urls, c.urls) << c.name;
         EXPECT_EQ(int(lib.folders().size()), c.folders) << c.name;
-        EXPECT_EQ(!lib.loadError().isEmpty(), c.error) << c.name << ": " << lib.loadError().toStdString();
+        EXPECT_EQ(!lib.loadError().isEmpty(), c.error)
+            << c.name << ": " << lib.loadError().toStdString();
     }
 }
 
@@ -359,4 +382,35 @@ TEST(LibraryFile, ChangeWhileASaveCopiesTheLibraryIsSavedToo)
         EXPECT_EQ(readFile(path(dir)), lib.encode()) << "change " << change;
         EXPECT_GE(saved.count(), 1);
     }
+}
+
+TEST(LibraryFile, LongDescriptionsComeBackByteForByte)
+{
+    const QString texts[] = {
+        QStringLiteral("Part one \"quoted\"\\ and a tab\there.\n").repeated(12),
+        QStringLiteral("Таймкоды:\n0:00 Вступление\n1:10 Отбор материала 😀\n").repeated(8),
+        QStringLiteral("a control \x01 character, then more text that goes on ").repeated(6),
+        QStringLiteral("short"),
+    };
+    std::vector<std::unique_ptr<Video>> owned;
+    std::vector<const Video *> videos;
+    for (const QString &t : texts) {
+        owned.push_back(std::make_unique<Video>(
+            QStringLiteral("https://example.com/%1").arg(owned.size()), std::nullopt));
+        owned.back()->summary = t;
+        videos.push_back(owned.back().get());
+    }
+    const QByteArray written = LibraryFile::encode({}, videos);
+    const LibraryFile::Decoded read = LibraryFile::decode(written);
+    ASSERT_EQ(read.videos.size(), std::size(texts));
+    std::vector<const Video *> back;
+    for (const auto &v : read.videos) {
+        const auto i = v->url.section(u'/', -1).toInt();
+        EXPECT_EQ(v->summary.toString(), texts[i]);
+        EXPECT_EQ(v->summary.isCompressed(), i < 3);
+        back.push_back(v.get());
+    }
+    std::sort(back.begin(), back.end(),
+              [](const Video *a, const Video *b) { return a->url < b->url; });
+    EXPECT_EQ(LibraryFile::encode({}, back), written);
 }
