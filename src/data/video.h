@@ -8,8 +8,13 @@
 #include <QStringList>
 #include <QUrl>
 
+#include <atomic>
+#include <memory>
 #include <optional>
 #include <string_view>
+#include <vector>
+
+class QSemaphore;
 
 class JsonWriter;
 namespace simdjson::dom {
@@ -36,6 +41,10 @@ public:
     Utf8Text(const QString &text);
     // `utf8` must be valid UTF-8 (as a JSON reader's strings are).
     static Utf8Text fromUtf8(std::string_view utf8);
+    // Kept as given until pack(): for readers that compress on other threads.
+    static Utf8Text plain(std::string_view utf8);
+    // Compresses a long text kept plain. Not while another thread reads this object.
+    void pack();
 
     QString toString() const;
     operator QString() const { return toString(); }
@@ -43,6 +52,8 @@ public:
     QByteArray utf8() const;
     bool isEmpty() const { return _bytes.isEmpty(); }
     bool isCompressed() const { return _compressed; }
+    // The plain text's size in bytes, without unpacking it.
+    qsizetype size() const;
     // The bytes it holds, compressed or not.
     qsizetype storedSize() const { return _bytes.size(); }
 
@@ -146,6 +157,32 @@ public:
 private:
     mutable QString _searchText;
     mutable bool _searchTextValid = false;
+};
+
+// Compresses the descriptions of records being read on the thread pool, a run of records
+// at a time, while reading goes on. finish() (or the destructor) returns when all are done;
+// runs no pool thread has started yet are done by the caller, so waiting never deadlocks.
+class DescriptionPacker {
+public:
+    DescriptionPacker();
+    ~DescriptionPacker();
+    DescriptionPacker(const DescriptionPacker &) = delete;
+    DescriptionPacker &operator=(const DescriptionPacker &) = delete;
+
+    // The record is not to be read by anyone else until finish().
+    void add(Video *v);
+    void finish();
+
+private:
+    struct Run {
+        std::vector<Video *> items;
+        std::atomic<bool> claimed = false;
+    };
+    void start();
+
+    std::shared_ptr<Run> _filling;
+    std::vector<std::shared_ptr<Run>> _runs;
+    std::shared_ptr<QSemaphore> _done;
 };
 
 // A user folder that can collect items by keyword and category rules.

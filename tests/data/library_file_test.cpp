@@ -413,4 +413,13 @@ TEST(LibraryFile, LongDescriptionsComeBackByteForByte)
     std::sort(back.begin(), back.end(),
               [](const Video *a, const Video *b) { return a->url < b->url; });
     EXPECT_EQ(LibraryFile::encode({}, back), written);
+
+    // Enough records that the pool compresses some runs while reading goes on.
+    std::vector<const Video *> many(5000, owned[1].get());
+    const LibraryFile::Decoded manyRead = LibraryFile::decode(LibraryFile::encode({}, many));
+    ASSERT_EQ(manyRead.videos.size(), many.size());
+    int wrong = 0;
+    for (const auto &v : manyRead.videos)
+        wrong += !v->summary.isCompressed() || v->summary.toString() != texts[1];
+    EXPECT_EQ(wrong, 0);
 }
