@@ -91,8 +91,14 @@ public:
         return true;
     }
 
-    const char *data() const { return _data; }
-    size_t size() const { return _size; }
+    const char *data() const
+    {
+        return _data;
+    }
+    size_t size() const
+    {
+        return _size;
+    }
 
     // The bytes before `at` will not be read again.
     void release(const char *at)
@@ -208,8 +214,8 @@ private:
 #if defined(__SSE2__)
             while (_end - _p >= 16) {
                 const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(_p));
-                const int hits = _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('"')),
-                                                                _mm_cmpeq_epi8(v, _mm_set1_epi8('\\'))));
+                const int hits = _mm_movemask_epi8(_mm_or_si128(
+                    _mm_cmpeq_epi8(v, _mm_set1_epi8('"')), _mm_cmpeq_epi8(v, _mm_set1_epi8('\\'))));
                 if (hits) {
                     _p += __builtin_ctz(unsigned(hits));
                     break;
@@ -288,6 +294,8 @@ void decodeInto(LibraryFile::Decoded &out, const char *data, size_t size,
 {
     Scanner scan(data, size);
     simdjson::dom::parser parser;
+    // On a throw, its destructor waits for the pool while the records still live.
+    DescriptionPacker packer;
     if (scan.peek() != '{') {
         parseValue(parser, scan.value()); // a broken value says so first
         throw DecodeError("the top level is not an object");
@@ -325,7 +333,8 @@ void decodeInto(LibraryFile::Decoded &out, const char *data, size_t size,
             std::string_view key = rawKey.substr(1, rawKey.size() - 2);
             if (key.find('\\') != std::string_view::npos)
                 if (parseValue(parser, rawKey).get_string().get(key) != simdjson::SUCCESS)
-                    throw DecodeError("a member name is not a text"); // copied out before the next parse
+                    throw DecodeError(
+                        "a member name is not a text"); // copied out before the next parse
             const std::string name(key);
             scan.expect(':');
             // A repeated member: the first one counts.
@@ -337,9 +346,12 @@ void decodeInto(LibraryFile::Decoded &out, const char *data, size_t size,
             } else if (name == "videos" && !seenVideos) {
                 seenVideos = true;
                 eachObject(name, [&](const simdjson::dom::object &o) {
-                    if (auto v = Video::fromJson(o))
+                    if (auto v = Video::fromJson(o)) {
                         out.videos.push_back(std::make_unique<Video>(std::move(*v)));
+                        packer.add(out.videos.back().get());
+                    }
                 });
+                packer.finish();
             } else {
                 parseValue(parser, scan.value()); // unused, but it has to be well formed
             }
@@ -446,9 +458,9 @@ QByteArray LibraryFile::encode(const std::vector<const Folder *> &folders,
     // Growing the output buffer by doubling would copy a large library several times.
     size_t estimate = 256 + folders.size() * 256;
     for (const Video *v : videos) {
-        estimate += 800 + v->summary.utf8().size() +
-                    2 * size_t(v->title.size() + v->note.size() + v->aiSummary.size() +
-                               v->author.size());
+        estimate +=
+            800 + size_t(v->summary.size()) +
+            2 * size_t(v->title.size() + v->note.size() + v->aiSummary.size() + v->author.size());
     }
     JsonWriter w(estimate);
     encodeTo(w, folders, videos, nullptr);
