@@ -17,8 +17,10 @@
 #include <cctype>
 #include <cerrno>
 #include <cstring>
+#include <deque>
 #include <filesystem>
 #include <functional>
+#include <future>
 #include <stdexcept>
 #include <string>
 
@@ -423,6 +425,24 @@ namespace {
 // Pieces of this size keep the writer's buffer small while the write calls stay few.
 constexpr size_t pieceSize = 4 << 20;
 
+// Unpacking compressed descriptions would be most of the writing's time on one thread: it
+// runs ahead on others, a few runs of records at a time.
+constexpr size_t unpackRun = 1024;
+constexpr size_t unpackAhead = 6;
+
+std::future<std::vector<QByteArray>> unpackFrom(const std::vector<const Video *> &videos,
+                                                size_t from)
+{
+    return std::async(std::launch::async, [&videos, from] {
+        std::vector<QByteArray> texts;
+        const size_t end = std::min(videos.size(), from + unpackRun);
+        texts.reserve(end - from);
+        for (size_t i = from; i < end; ++i)
+            texts.push_back(videos[i]->summary.utf8());
+        return texts;
+    });
+}
+
 // Encodes the library; with `put`, hands the text over in pieces as it grows.
 bool encodeTo(JsonWriter &w, const std::vector<const Folder *> &folders,
               const std::vector<const Video *> &videos,
@@ -440,10 +460,21 @@ bool encodeTo(JsonWriter &w, const std::vector<const Folder *> &folders,
     w.endArray();
     w.key("videos");
     w.startArray();
-    for (const Video *v : videos) {
-        v->toJson(w);
-        if (put && w.size() >= pieceSize && !w.drain(*put))
-            return false;
+    std::deque<std::future<std::vector<QByteArray>>> ahead;
+    size_t next = 0;
+    for (size_t run = 0; run < videos.size(); run += unpackRun) {
+        while (ahead.size() < unpackAhead && next < videos.size()) {
+            ahead.push_back(unpackFrom(videos, next));
+            next += unpackRun;
+        }
+        const std::vector<QByteArray> texts = ahead.front().get();
+        ahead.pop_front();
+        for (size_t i = 0; i < texts.size(); ++i) {
+            videos[run + i]->toJson(w, texts[i]);
+            // A failed write returns at once; the destructors of `ahead` wait for its runs.
+            if (put && w.size() >= pieceSize && !w.drain(*put))
+                return false;
+        }
     }
     w.endArray();
     w.endObject();

@@ -298,7 +298,7 @@ void Video::touch()
     _searchText.clear();
 }
 
-void Video::toJson(JsonWriter &o) const
+void Video::toJson(JsonWriter &o, const QByteArray &summaryUtf8) const
 {
     o.startObject();
     o.key("id");
@@ -318,7 +318,7 @@ void Video::toJson(JsonWriter &o) const
     o.key("authorURL");
     o.string(authorUrl);
     o.key("summary");
-    o.utf8String(summary.utf8());
+    o.utf8String(summaryUtf8);
     o.key("note");
     o.string(note);
     o.key("tags");

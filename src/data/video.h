@@ -149,7 +149,9 @@ public:
     // The aspect ratio a link gets when nobody says otherwise.
     static double defaultAspectRatio(const QUrl &uri, std::optional<Source> source);
 
-    void toJson(JsonWriter &out) const;
+    void toJson(JsonWriter &out) const { toJson(out, summary.utf8()); }
+    // With the description already unpacked (writers unpack on other threads).
+    void toJson(JsonWriter &out, const QByteArray &summaryUtf8) const;
     // None when "url" is missing, not a string, or has no host. Throws JsonTypeError for
     // any other member of the wrong type.
     static std::optional<Video> fromJson(const simdjson::dom::object &o);
