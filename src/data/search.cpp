@@ -5,7 +5,9 @@
 #include <QHash>
 #include <QMutex>
 #include <QRegularExpression>
+#include <QSemaphore>
 #include <QStringMatcher>
+#include <QThreadPool>
 
 #include <algorithm>
 #include <array>
@@ -141,6 +143,8 @@ template <typename List> struct OwnItems {
     quint64 stamp(size_t i) const { return quint64(quintptr(video(i)->searchText().constData())); }
     QString held(size_t i) const { return video(i)->searchText(); }
     bool hasTag(size_t i, const QString &tag) const { return ::hasTag(video(i), tag); }
+    // An item makes its search text on first use, so only this thread may ask for it.
+    static constexpr bool pooled = false;
 };
 struct Copies {
     const std::vector<SearchIndex::Copy> &items;
@@ -154,7 +158,11 @@ struct Copies {
     {
         return items[i].tags.contains(tag) || items[i].suggestedTags.contains(tag);
     }
+    static constexpr bool pooled = true;
 };
+
+// Indexing many texts is shared out over the pool's threads in chunks of this many items.
+constexpr size_t chunkItems = 512;
 
 // Thirty-two words fit the index's bit masks; longer queries are answered in groups.
 constexpr qsizetype maxIndexedWords = 32;
@@ -228,10 +236,10 @@ void SearchIndex::expect(size_t entries)
 void SearchIndex::squeeze()
 {
     _pool.shrink_to_fit();
-    _starts.shrink_to_fit();
+    _tokens.starts.shrink_to_fit();
     _seen.shrink_to_fit();
     _scratch = {};
-    _dictionary.squeeze();
+    _tokens.text.squeeze();
 }
 
 template <typename Access, typename Found>
@@ -297,17 +305,18 @@ void SearchIndex::run(const Access &items, QStringView text, Found found)
 void SearchIndex::markWords(const QStringList &words)
 {
     // Which dictionary tokens hold which query words.
-    _masks.assign(_starts.size(), 0);
+    const QString &text = _tokens.text;
+    const std::vector<quint32> &starts = _tokens.starts;
+    _masks.assign(starts.size(), 0);
     for (qsizetype b = 0; b < words.size(); ++b) {
         const QStringMatcher matcher(words[b]);
-        for (qsizetype at = matcher.indexIn(_dictionary); at >= 0;
-             at = matcher.indexIn(_dictionary, at)) {
-            const size_t id = size_t(std::upper_bound(_starts.begin(), _starts.end(), quint32(at)) -
-                                     _starts.begin()) -
+        for (qsizetype at = matcher.indexIn(text); at >= 0; at = matcher.indexIn(text, at)) {
+            const size_t id = size_t(std::upper_bound(starts.begin(), starts.end(), quint32(at)) -
+                                     starts.begin()) -
                               1;
             _masks[id] |= quint32(1) << b;
             // Once is enough for a token; go on with the next one.
-            at = id + 1 < _starts.size() ? qsizetype(_starts[id + 1]) : _dictionary.size();
+            at = id + 1 < starts.size() ? qsizetype(starts[id + 1]) : text.size();
         }
     }
 }
@@ -342,14 +351,20 @@ template <typename Access> void SearchIndex::sync(const Access &items)
         }
         _entries = std::move(next);
     }
+    std::vector<quint32> stale;
     for (size_t i = 0; i < n; ++i) {
-        Entry &e = _entries[i];
-        const quint64 stamp = items.stamp(i);
-        if (stamp != e.stamp) {
-            index(e, items.text(i));
-            e.stamp = stamp;
-            e.held = items.held(i);
-        }
+        if (items.stamp(i) != _entries[i].stamp)
+            stale.push_back(quint32(i));
+    }
+    if (Access::pooled && stale.size() > chunkItems) {
+        indexOnPool(stale, [&items](size_t i) { return items.text(i); });
+    } else {
+        for (const quint32 i : stale)
+            index(_entries[i], items.text(i));
+    }
+    for (const quint32 i : stale) {
+        _entries[i].stamp = items.stamp(i);
+        _entries[i].held = items.held(i);
     }
     if (_pool.size() > 2 * _livePool + 4096)
         compact();
@@ -357,7 +372,6 @@ template <typename Access> void SearchIndex::sync(const Access &items)
 
 void SearchIndex::index(Entry &e, QStringView text)
 {
-    _livePool -= e.count;
     _scratch.clear();
     // Each token once per entry: a token seen in this round carries the round's stamp.
     if (++_stamp == 0) {
@@ -371,74 +385,207 @@ void SearchIndex::index(Entry &e, QStringView text)
             _scratch.push_back(id);
         }
     });
-    if (_pool.size() + _scratch.size() > _pool.capacity()) {
+    place(e, _scratch.data(), _scratch.size());
+}
+
+void SearchIndex::place(Entry &e, const quint32 *ids, size_t count)
+{
+    reserve(count);
+    _livePool = _livePool - e.count + count;
+    e.first = quint32(_pool.size());
+    e.count = quint32(count);
+    _pool.insert(_pool.end(), ids, ids + count);
+}
+
+void SearchIndex::reserve(size_t count)
+{
+    if (_pool.size() + count > _pool.capacity()) {
         size_t room = _pool.size() + _pool.size() / 2;
         if (_indexedSince >= 256 && _indexedSince < _expected && _pool.size() >= _poolSince) {
             const size_t each = (_pool.size() - _poolSince) / _indexedSince + 1;
             room = _pool.size() + each * (_expected - _indexedSince) * 9 / 8;
         }
-        _pool.reserve(std::max(room, _pool.size() + _scratch.size()));
+        _pool.reserve(std::max(room, _pool.size() + count));
     }
     ++_indexedSince;
-    e.first = quint32(_pool.size());
-    e.count = quint32(_scratch.size());
-    _pool.insert(_pool.end(), _scratch.begin(), _scratch.end());
-    _livePool += e.count;
 }
 
-QStringView SearchIndex::token(quint32 id) const
+// One chunk of the texts to index, worked on by one thread: its words are numbered on their
+// own, to be given the shared ids when the chunk is merged.
+struct SearchIndex::Chunk {
+    size_t from = 0; // places in the list of texts to index
+    size_t to = 0;
+    Tokens tokens;
+    std::vector<quint32> ids;    // each entry's distinct tokens, entry after entry
+    std::vector<quint32> counts; // per entry
+    std::atomic<bool> ready{false};
+
+    void fill(const std::vector<quint32> &places, const std::function<QString(size_t)> &texts)
+    {
+        std::vector<quint32> seen; // per token, the last entry that met it, plus one
+        counts.reserve(to - from);
+        for (size_t k = from; k < to; ++k) {
+            const QString text = texts(places[k]);
+            const size_t before = ids.size();
+            const quint32 round = quint32(k - from + 1);
+            forEachRun(text, [&](qsizetype start, qsizetype length) {
+                bool added = false;
+                const quint32 id = tokens.id(QStringView(text).sliced(start, length), added);
+                if (added)
+                    seen.push_back(0);
+                if (seen[id] != round) {
+                    seen[id] = round;
+                    ids.push_back(id);
+                }
+            });
+            counts.push_back(quint32(ids.size() - before));
+        }
+        ready.store(true, std::memory_order_release);
+        ready.notify_one();
+    }
+};
+
+void SearchIndex::indexOnPool(const std::vector<quint32> &places,
+                              const std::function<QString(size_t)> &texts)
 {
-    const qsizetype start = _starts[id];
-    const qsizetype end =
-        id + 1 < _starts.size() ? qsizetype(_starts[id + 1]) - 1 : _dictionary.size() - 1;
-    return QStringView(_dictionary).sliced(start, end - start);
+    // Chunks are merged in order, so tokens get the ids one thread going item by item would
+    // give them; the merge looks each chunk's distinct tokens up once.
+    const size_t chunks = (places.size() + chunkItems - 1) / chunkItems;
+    std::vector<std::unique_ptr<Chunk>> parts(chunks);
+    for (size_t c = 0; c < chunks; ++c) {
+        parts[c] = std::make_unique<Chunk>();
+        parts[c]->from = c * chunkItems;
+        parts[c]->to = std::min(places.size(), (c + 1) * chunkItems);
+    }
+    expect(places.size());
+    std::atomic<size_t> next{0};
+    QSemaphore stopped;
+    auto help = [&] {
+        for (size_t c; (c = next.fetch_add(1)) < chunks;)
+            parts[c]->fill(places, texts);
+        stopped.release();
+    };
+    // This thread works too; the interface thread keeps a core of its own.
+    QThreadPool *pool = QThreadPool::globalInstance();
+    const size_t helpers = std::min(chunks - 1, size_t(std::max(0, pool->maxThreadCount() - 2)));
+    std::vector<std::unique_ptr<QRunnable>> runs;
+    for (size_t h = 0; h < helpers; ++h) {
+        runs.emplace_back(QRunnable::create(help));
+        runs.back()->setAutoDelete(false);
+        pool->start(runs.back().get());
+    }
+    for (size_t merged = 0; merged < chunks; ++merged) {
+        Chunk &chunk = *parts[merged];
+        while (!chunk.ready.load(std::memory_order_acquire)) {
+            const size_t c = next.fetch_add(1);
+            if (c < chunks)
+                parts[c]->fill(places, texts);
+            else
+                chunk.ready.wait(false, std::memory_order_acquire);
+        }
+        merge(chunk, places);
+        parts[merged].reset();
+    }
+    // Helpers still waiting for a thread are not needed any more.
+    int waited = 0;
+    for (const auto &r : runs) {
+        if (!pool->tryTake(r.get()))
+            ++waited;
+    }
+    stopped.acquire(waited);
 }
 
-size_t SearchIndex::findSlot(QStringView t, size_t hash) const
+void SearchIndex::merge(Chunk &chunk, const std::vector<quint32> &places)
 {
-    const size_t mask = _slots.size() - 1;
+    std::vector<quint32> shared(chunk.tokens.size());
+    for (quint32 id = 0; id < shared.size(); ++id)
+        shared[id] = tokenId(chunk.tokens.at(id));
+    chunk.tokens.clear();
+    // The chunk's entries go into the pool one after another, their ids given in one pass.
+    // Distinct local tokens stay distinct, so each entry's ids stay distinct.
+    const quint32 *ids = chunk.ids.data();
+    for (size_t k = chunk.from; k < chunk.to; ++k) {
+        const quint32 count = chunk.counts[k - chunk.from];
+        Entry &e = _entries[places[k]];
+        reserve(count);
+        _livePool = _livePool - e.count + count;
+        e.first = quint32(_pool.size());
+        e.count = count;
+        for (const quint32 *end = ids + count; ids != end; ++ids)
+            _pool.push_back(shared[*ids]);
+    }
+}
+
+QStringView SearchIndex::Tokens::at(quint32 id) const
+{
+    const qsizetype start = starts[id];
+    const qsizetype end = id + 1 < starts.size() ? qsizetype(starts[id + 1]) - 1 : text.size() - 1;
+    return QStringView(text).sliced(start, end - start);
+}
+
+size_t SearchIndex::Tokens::findSlot(QStringView t, size_t hash) const
+{
+    const size_t mask = table.size() - 1;
     size_t i = hash & mask;
-    while (_slots[i] && token(_slots[i] - 1) != t)
+    while (table[i] && at(table[i] - 1) != t)
         i = (i + 1) & mask;
     return i;
 }
 
-void SearchIndex::rehash(size_t size)
+void SearchIndex::Tokens::rehash(size_t size)
 {
-    _slots.assign(size, 0);
-    for (quint32 id = 0; id < _starts.size(); ++id) {
-        const QStringView t = token(id);
-        _slots[findSlot(t, hashOf(t))] = id + 1;
+    table.assign(size, 0);
+    for (quint32 id = 0; id < starts.size(); ++id) {
+        const QStringView t = at(id);
+        table[findSlot(t, hashOf(t))] = id + 1;
     }
+}
+
+quint32 SearchIndex::Tokens::id(QStringView t, bool &added)
+{
+    const size_t hash = hashOf(t);
+    if (!table.empty()) {
+        const size_t at = findSlot(t, hash);
+        if (table[at]) {
+            added = false;
+            return table[at] - 1;
+        }
+    }
+    added = true;
+    const quint32 id = quint32(starts.size());
+    if (text.isEmpty())
+        text = QStringLiteral("\n");
+    starts.push_back(quint32(text.size()));
+    text += t;
+    text += u'\n';
+    // At most half full, so that probes stay short.
+    if (2 * starts.size() > table.size())
+        rehash(std::bit_ceil(std::max<size_t>(1024, 4 * starts.size())));
+    else
+        table[findSlot(t, hash)] = id + 1;
+    return id;
+}
+
+void SearchIndex::Tokens::clear()
+{
+    text.clear();
+    starts.clear();
+    table.clear();
 }
 
 quint32 SearchIndex::tokenId(QStringView t)
 {
-    const size_t hash = hashOf(t);
-    if (!_slots.empty()) {
-        const size_t at = findSlot(t, hash);
-        if (_slots[at])
-            return _slots[at] - 1;
-    }
-    const quint32 id = quint32(_starts.size());
-    _seen.push_back(0);
-    if (_dictionary.isEmpty())
-        _dictionary = QStringLiteral("\n");
-    _starts.push_back(quint32(_dictionary.size()));
-    _dictionary += t;
-    _dictionary += u'\n';
-    // At most half full, so that probes stay short.
-    if (2 * _starts.size() > _slots.size())
-        rehash(std::bit_ceil(std::max<size_t>(1024, 4 * _starts.size())));
-    else
-        _slots[findSlot(t, hash)] = id + 1;
+    bool added = false;
+    const quint32 id = _tokens.id(t, added);
+    if (added)
+        _seen.push_back(0);
     return id;
 }
 
 void SearchIndex::compact()
 {
     // Drop the ids of replaced texts and the tokens nobody holds any more.
-    std::vector<quint32> renumbered(_starts.size(), quint32(-1));
+    std::vector<quint32> renumbered(_tokens.size(), quint32(-1));
     std::vector<quint32> order; // old ids by new id
     std::vector<quint32> pool;
     pool.reserve(_livePool);
@@ -457,16 +604,10 @@ void SearchIndex::compact()
     _pool = std::move(pool);
     _livePool = _pool.size();
     _expected = 0; // what the announced entries took is not told apart any more
-    const QString dictionary = std::exchange(_dictionary, QString());
-    const std::vector<quint32> starts = std::exchange(_starts, {});
+    const Tokens before = std::exchange(_tokens, {});
     _seen.clear();
-    _slots.clear();
-    for (const quint32 old : order) {
-        const qsizetype start = starts[old];
-        const qsizetype end =
-            old + 1 < starts.size() ? qsizetype(starts[old + 1]) - 1 : dictionary.size() - 1;
-        tokenId(QStringView(dictionary).sliced(start, end - start));
-    }
+    for (const quint32 old : order)
+        tokenId(before.at(old));
 }
 
 void TagTally::add(const QStringList &tags)

@@ -60,6 +60,9 @@ public:
     // Gives back what growing left spare, once a library has been taken in.
     void squeeze();
 
+    // How many distinct words the index holds.
+    size_t words() const { return _tokens.size(); }
+
 private:
     struct Entry {
         const Video *video = nullptr;
@@ -70,6 +73,25 @@ private:
         quint32 first = 0;
         quint32 count = 0;
     };
+    // Every token once, numbered in the order met.
+    struct Tokens {
+        // The tokens in id order, each followed by "\n": a query word is looked for in it.
+        QString text;
+        std::vector<quint32> starts; // where each token starts in text
+        // Open addressing over ids (id + 1; 0 is free), hashed by the token's text; a power
+        // of two in size.
+        std::vector<quint32> table;
+        size_t size() const { return starts.size(); }
+        QStringView at(quint32 id) const;
+        // The token's id; a new token is added, and `added` says so.
+        quint32 id(QStringView token, bool &added);
+        void clear();
+
+    private:
+        size_t findSlot(QStringView token, size_t hash) const;
+        void rehash(size_t size);
+    };
+    struct Chunk;
 
     // Calls found(i) for the place of each matching item, in order.
     template <typename Access, typename Found>
@@ -77,10 +99,13 @@ private:
     template <typename Access> QList<Video *> collect(const Access &items, QStringView query);
     template <typename Access> void sync(const Access &items);
     void index(Entry &e, QStringView text);
+    void indexOnPool(const std::vector<quint32> &places,
+                     const std::function<QString(size_t)> &texts);
+    void merge(Chunk &chunk, const std::vector<quint32> &places);
+    void place(Entry &e, const quint32 *ids, size_t count);
+    // Room in the pool for one more entry's `count` ids.
+    void reserve(size_t count);
     quint32 tokenId(QStringView token);
-    QStringView token(quint32 id) const;
-    size_t findSlot(QStringView token, size_t hash) const;
-    void rehash(size_t size);
     void markWords(const QStringList &words);
     void compact();
 
@@ -90,13 +115,7 @@ private:
     size_t _expected = 0;     // entries announced by expect()
     size_t _indexedSince = 0; // entries indexed since then
     size_t _poolSince = 0;    // the pool's size then
-    // Every token once, in id order, each followed by "\n": a query word is looked for in
-    // it, and token ids point into it.
-    QString _dictionary;
-    std::vector<quint32> _starts; // where each token starts in _dictionary
-    // Open addressing over token ids (id + 1; 0 is free), hashed by the token's text; a
-    // power of two in size.
-    std::vector<quint32> _slots;
+    Tokens _tokens;
     std::vector<quint32> _masks; // per token, the query words it contains
     std::vector<quint32> _scratch;
     std::vector<quint32> _seen; // per token, the last indexing round that met it

@@ -28,7 +28,7 @@ struct ItemCopy {
     QString categoryName;
     QStringList suggestedTags;
     QString displayTitle;
-    QDateTime createdAt;
+    qint64 created = 0;
     double duration = 0;
 };
 
@@ -41,7 +41,7 @@ ItemCopy copyOf(Video *v)
             v->categoryName,
             v->suggestedTags,
             v->displayTitle(),
-            v->createdAt,
+            v->createdAt.toMSecsSinceEpoch(),
             v->duration.value_or(0)};
 }
 
@@ -93,11 +93,13 @@ public:
         _index.expect(count);
     }
 
-    void put(const std::vector<ItemCopy> &items)
+    // Takes the copies' fields over: moving them saves touching every string's count, which
+    // lies in memory another thread last wrote.
+    void put(std::vector<ItemCopy> &items)
     {
         std::vector<size_t> refold; // items whose search text is to be made again
-        for (const ItemCopy &c : items) {
-            SearchParts parts = c.parts;
+        for (ItemCopy &c : items) {
+            SearchParts parts = std::move(c.parts);
             parts.categoryTitle = !parts.customCategory.isEmpty() ? parts.customCategory
                                                                   : _titles.value(c.categoryName);
             const auto it = _slots.constFind(c.id);
@@ -120,11 +122,11 @@ public:
             }
             _byVideo[c.video] = at;
             item.copy.video = c.video;
-            item.copy.suggestedTags = c.suggestedTags;
+            item.copy.suggestedTags = std::move(c.suggestedTags);
             item.categoryKey = parts.customCategory.isEmpty()
-                                   ? c.categoryName
+                                   ? std::move(c.categoryName)
                                    : CustomCategoryPrefix.toString() + parts.customCategory;
-            item.created = c.createdAt.toMSecsSinceEpoch();
+            item.created = c.created;
             item.title = c.displayTitle.toLower();
             item.duration = c.duration;
             // Unchanged parts keep their text, so the index has nothing to redo.
@@ -132,20 +134,18 @@ public:
                 item.copy.tags = parts.tags;
                 item.copy.version = ++_versions;
                 item.parts = std::move(parts);
+                item.folded = QString(); // made again from the new parts when asked
                 refold.push_back(at);
             }
         }
-        foldAll(refold);
-        _folded.insert(_folded.end(), refold.begin(), refold.end());
         // The copies lined up in library order hold the old texts.
         _orderDirty = true;
-        // While a walk delivers, the index takes each delivery in: the walk's end then only
-        // lines the entries up.
-        if (!_complete) {
-            arrange();
-            _index.prepare(_ordered, texts());
-            dropFolded();
-        }
+        // While a walk delivers, the texts are left for its end: the index then folds and
+        // splits them all at once on the pool's threads, and holds no folded text meanwhile.
+        if (!_complete)
+            return;
+        foldAll(refold);
+        _folded.insert(_folded.end(), refold.begin(), refold.end());
     }
 
     void remove(const QStringList &ids)
@@ -281,8 +281,8 @@ private:
         LibrarySort sort;
     };
 
-    // Folding is most of the cost of taking a library in: it is shared out over the pool's
-    // threads in runs, each item's text written by exactly one of them.
+    // Many edits at once are folded on the pool's threads in runs, each item's text written by
+    // exactly one of them.
     void foldAll(const std::vector<size_t> &which)
     {
         constexpr size_t run = 256;
@@ -305,7 +305,8 @@ private:
     }
 
     // The index asks for a text only for a version it has not seen (or for a query its
-    // words cannot answer); one dropped already is folded again.
+    // words cannot answer); one dropped already is folded again. The pool's threads ask too,
+    // while this thread waits for them.
     SearchIndex::Texts texts() const
     {
         return [this](size_t p) {

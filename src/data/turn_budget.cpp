@@ -99,6 +99,8 @@ void TurnBudget::serve()
         _waiting.pop_front();
         if (w.owner)
             w.next();
+        if (w.first)
+            break;
     }
     _serving = false;
     // Who asked again while being served waits behind those that did not get their turn.

@@ -16,8 +16,9 @@
 // on later waits here in one queue, served in order, so that no job is always last.
 class TurnBudget : public QObject {
 public:
-    // What all slices of one turn may take together.
-    static constexpr int defaultTurnMs = 7;
+    // What all slices of one turn may take together: with the frame's own work and a sync
+    // with the render thread, a turn stays well inside one frame.
+    static constexpr int defaultTurnMs = 4;
 
     // The calling thread's budget.
     static TurnBudget &here();
@@ -25,13 +26,16 @@ public:
     // The deadline of a slice of at most maxMs that starts now, cut to what this turn has
     // left: already expired when the turn is spent.
     QDeadlineTimer slice(int maxMs);
-    // Runs `next` on a later turn, after the jobs already waiting (first: before them, for
-    // work that wants a turn's whole budget), unless the owner is gone by then. An owner
+    // Runs `next` on a later turn, after the jobs already waiting (first: before them and
+    // alone in its turn, for work that wants a turn's whole budget, such as a change whose
+    // listeners have work of their own), unless the owner is gone by then. An owner
     // waits at most once: asking again keeps its place and runs the newer `next`.
     void later(QObject *owner, std::function<void()> next, bool first = false);
     // The owner no longer waits.
     void cancel(QObject *owner);
     bool waiting(const QObject *owner) const;
+    // True while a waiting job runs: work it sets off should wait its turn too.
+    bool serving() const { return _serving; }
 
     int turnMs() const { return _turnMs; }
     // Tests make turns short, so that a small library takes several.

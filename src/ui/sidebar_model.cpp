@@ -130,7 +130,13 @@ void SidebarModel::recount()
         return;
     }
     _tally = std::make_unique<Tally>(*_library);
-    tallySlice();
+    // A change heard inside a queued job (the end of a rule run) is not counted in that
+    // job's turn.
+    TurnBudget &budget = TurnBudget::here();
+    if (budget.serving())
+        budget.later(this, [this] { tallySlice(); });
+    else
+        tallySlice();
 }
 
 void SidebarModel::tallySlice()

@@ -204,6 +204,74 @@ TEST(SearchIndexAgreement, SameAnswersAsPlainMatching)
     EXPECT_GT(compared, 300); // the queries did find things
 }
 
+TEST(SearchIndexAgreement, ManyTextsAtOnceAsPlainMatching)
+{
+    // Enough texts for the index to share them out in chunks: words first met in different
+    // chunks must become one word, and texts replaced in bulk, or a few at a time, must
+    // answer as the new texts.
+    const QStringList pieces = {"ёж", "Straße", "ÉCOLE", "𝐀𝐁", "🎬", "42", "кот", "котёл",
+                                "a",  "ab",     "x-y",   "·",  " ", " ",  "Ⅻ",   "e\u0301"};
+    QRandomGenerator rng(3);
+    auto text = [&] {
+        QString s;
+        for (int i = 0, n = rng.bounded(10); i < n; ++i)
+            s += pieces[rng.bounded(int(pieces.size()))];
+        return Fmt::fold(s);
+    };
+    std::vector<SearchIndex::Copy> items(5000);
+    QStringList texts;
+    for (size_t i = 0; i < items.size(); ++i) {
+        items[i].version = i + 1;
+        texts << text();
+    }
+    quint64 versions = items.size();
+    const SearchIndex::Texts textAt = [&texts](size_t i) { return texts[qsizetype(i)]; };
+    auto distinctWords = [&] {
+        QSet<QString> words;
+        for (const QString &t : std::as_const(texts)) {
+            for (const QString &w : Fmt::words(t))
+                words.insert(w);
+        }
+        return size_t(words.size());
+    };
+    SearchIndex index;
+    auto compare = [&](const char *when) {
+        for (int q = 0; q < 41; ++q) {
+            const QString query = q == 0 ? QStringLiteral("нов") : text();
+            const QStringList words = Fmt::words(Fmt::fold(query));
+            std::vector<quint32> expected;
+            for (qsizetype i = 0; i < texts.size() && !words.isEmpty(); ++i) {
+                if (std::all_of(words.begin(), words.end(),
+                                [&](const QString &w) { return texts[i].contains(w); }))
+                    expected.push_back(quint32(i));
+            }
+            ASSERT_EQ(index.positions(items, query, textAt), expected)
+                << when << ": " << query.toStdString();
+        }
+    };
+    index.prepare(items, textAt);
+    EXPECT_EQ(index.words(), distinctWords());
+    compare("first build");
+    // Most texts change at once, and a new word appears in two chunks.
+    for (size_t i = 0; i < items.size(); ++i) {
+        if (rng.bounded(4) != 0) {
+            items[i].version = ++versions;
+            texts[qsizetype(i)] = text() + (i % 2500 == 7 ? QStringLiteral(" новое") : QString());
+        }
+    }
+    compare("many changed");
+    // Then a few, with items gone and moved.
+    items.erase(items.begin() + 100, items.begin() + 400);
+    texts.remove(100, 300);
+    std::swap(items[0], items[4000]);
+    texts.swapItemsAt(0, 4000);
+    for (size_t i = 0; i < items.size(); i += 997) {
+        items[i].version = ++versions;
+        texts[qsizetype(i)] = text();
+    }
+    compare("a few changed");
+}
+
 namespace {
 
 QList<Video *> videos(const QList<ItemRef> &rows)

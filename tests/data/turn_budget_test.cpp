@@ -78,4 +78,33 @@ TEST(TurnBudget, WaitingJobsTakeTurnsSoThatNoneStarves)
     EXPECT_FALSE(budget.waiting(jobs[0].owner.get()));
 }
 
+// A job that goes first has its turn to itself even when it leaves time over, and what it
+// sets off from inside its turn knows it is inside one and can wait for the next.
+TEST(TurnBudget, AJobThatGoesFirstHasItsTurnAlone)
+{
+    TurnMs turn(1000);
+    TurnBudget &budget = TurnBudget::here();
+    std::string order;
+    QObject a, b, c;
+    budget.later(&a, [&] { order += 'a'; });
+    budget.later(&b, [&] { order += 'b'; });
+    bool servingInside = false;
+    budget.later(
+        &c,
+        [&] {
+            order += 'c';
+            servingInside = budget.serving();
+        },
+        true);
+    EXPECT_FALSE(budget.serving());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(order, "c");
+    EXPECT_TRUE(servingInside);
+    EXPECT_TRUE(budget.waiting(&a));
+    // The two others share the next turn: the budget is far from spent.
+    QCoreApplication::processEvents();
+    EXPECT_EQ(order, "cab");
+    EXPECT_FALSE(budget.waiting(&b));
+}
+
 } // namespace

@@ -2,6 +2,7 @@
 #include "core/l10n.h"
 #include "data/library.h"
 #include "data/prefs.h"
+#include "data/turn_budget.h"
 #include "ui/nav.h"
 #include "ui/ordered_categories.h"
 #include "ui/sidebar_model.h"
@@ -394,6 +395,33 @@ TEST(SidebarModel, UpdatesInPlace)
     e.prefs.setLanguage(QStringLiteral("ru"));
 
     EXPECT_EQ(reset.count(), 0);
+}
+
+// A change heard while a queued job runs (the end of a rule run) is counted on a later
+// turn, not in that job's own.
+TEST(SidebarModel, AChangeFromAQueuedJobIsCountedOnALaterTurn)
+{
+    Env e;
+    e.add(QStringLiteral("editing"), 10);
+    SidebarModel model(e.library, e.prefs, e.nav);
+    auto count = [&] {
+        return value(model, QStringLiteral("category:travel"), SidebarModel::CountRole).toInt();
+    };
+    ASSERT_EQ(count(), 0);
+    QObject owner;
+    int countedInside = -1;
+    TurnBudget::here().later(&owner, [&] {
+        for (const auto &v : e.library.videos())
+            v->categoryName = QStringLiteral("travel");
+        e.library.changed();
+        countedInside = count();
+    });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return count() == 10; }));
+    EXPECT_EQ(countedInside, 0);
+    // Outside a queued job a small library is counted at once.
+    e.library.videos().front()->categoryName = QStringLiteral("editing");
+    e.library.changed();
+    EXPECT_EQ(count(), 9);
 }
 
 TEST(SidebarModel, CountsOfALargeLibraryFollowInSlices)

@@ -87,6 +87,8 @@ Item {
                         availableWidth: area.width
                         viewportTop: flick.contentY - area.y
                         viewportHeight: flick.height
+                        // A new list is drawn with the cards in view; those beyond follow.
+                        marginDelay: 50
                     }
                     Repeater {
                         model: cards

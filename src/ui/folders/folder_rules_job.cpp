@@ -19,6 +19,9 @@ FolderRulesJob::FolderRulesJob(Library &library) : QObject(&library), _library(l
 {
     // The machine is shared with the interface and the renderer: half of it.
     _worker.setMaxThreadCount(std::max(1, QThread::idealThreadCount() / 2));
+    // One match per job: its threads end when it is done, not in the job's destructor on
+    // the interface thread.
+    _worker.setExpiryTimeout(0);
     connect(&library, &Library::itemsRemoved, this, [this](const QStringList &ids) {
         for (const QString &id : ids)
             _removed.insert(id);

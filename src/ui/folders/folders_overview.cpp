@@ -34,7 +34,10 @@ FoldersOverview::FoldersOverview(Library &library, Prefs &prefs, QObject *parent
     : QObject(parent), _library(library), _prefs(prefs)
 {
     _start.setSingleShot(true);
-    connect(&_start, &QTimer::timeout, this, &FoldersOverview::walkSlice);
+    // The first slice waits in the turns' queue like the others, so that it does not add
+    // to a turn that other jobs have spent.
+    connect(&_start, &QTimer::timeout, this,
+            [this] { TurnBudget::here().later(this, [this] { walkSlice(); }); });
     connect(&library, &Library::libraryChanged, this, [this] { schedule(true); });
     // The screens may outlive the library as the program ends: no walk of what is gone.
     connect(&library, &QObject::destroyed, this, [this] {

@@ -3,10 +3,43 @@
 #include "data/video.h"
 #include "ui/library/video_list_model.h"
 
+#include <QSet>
+
 #include <algorithm>
 #include <utility>
 
-MasonryModel::MasonryModel(QObject *parent) : QAbstractListModel(parent) {}
+MasonryModel::MasonryModel(QObject *parent) : QAbstractListModel(parent)
+{
+    _margins.setSingleShot(true);
+    connect(&_margins, &QTimer::timeout, this, &MasonryModel::fillMargins);
+}
+
+void MasonryModel::setMarginDelay(int ms)
+{
+    if (ms == _marginDelay)
+        return;
+    _marginDelay = ms;
+    if (ms < 0)
+        fillMargins();
+    Q_EMIT marginDelayChanged();
+}
+
+void MasonryModel::listChanged()
+{
+    if (_marginDelay < 0)
+        return;
+    _tight = true;
+    _margins.start(_marginDelay);
+}
+
+void MasonryModel::fillMargins()
+{
+    _margins.stop();
+    if (!_tight)
+        return;
+    _tight = false;
+    refresh();
+}
 
 int MasonryModel::gridColumns(qreal usableWidth)
 {
@@ -85,6 +118,7 @@ void MasonryModel::connectSource()
         connect(s, &QAbstractItemModel::rowsMoved, this, &MasonryModel::sourceRowsMoved),
         connect(s, &QAbstractItemModel::layoutChanged, this,
                 [this] {
+                    listChanged();
                     _aspects.clear();
                     relayout();
                 }),
@@ -217,6 +251,7 @@ void MasonryModel::sourceReset()
         endResetModel();
         updateHeight();
     } else {
+        listChanged();
         relayout();
     }
 }
@@ -225,6 +260,7 @@ void MasonryModel::sourceRowsInserted(const QModelIndex &parent, int first, int 
 {
     if (parent.isValid())
         return;
+    listChanged();
     // Rows below the laid-out ones are placed when the viewport gets near them.
     if (first >= int(_aspects.size())) {
         refresh();
@@ -242,6 +278,7 @@ void MasonryModel::sourceRowsRemoved(const QModelIndex &parent, int first, int l
 {
     if (parent.isValid())
         return;
+    listChanged();
     const int known = int(_aspects.size());
     if (first >= known) {
         refresh();
@@ -256,6 +293,7 @@ void MasonryModel::sourceRowsMoved(const QModelIndex &parent, int first, int las
 {
     if (parent.isValid() || destination.isValid())
         return;
+    listChanged();
     const int known = int(_aspects.size());
     const int low = std::min(first, row);
     const int high = std::max(last + 1, row);
@@ -325,6 +363,9 @@ void MasonryModel::setViewportTop(qreal top)
     if (top == _viewportTop)
         return;
     _viewportTop = top;
+    // A scroll needs its margins now.
+    _tight = false;
+    _margins.stop();
     refresh();
     Q_EMIT viewportChanged();
 }
@@ -334,6 +375,9 @@ void MasonryModel::setViewportHeight(qreal height)
     if (height == _viewportHeight)
         return;
     _viewportHeight = height;
+    // A scroll needs its margins now.
+    _tight = false;
+    _margins.stop();
     refresh();
     Q_EMIT viewportChanged();
 }
@@ -342,12 +386,23 @@ std::vector<MasonryModel::Entry> MasonryModel::windowRows()
 {
     // One viewport of margin on each side: a fling shows cards that already exist.
     const double margin = _viewportHeight;
-    _layout.rowsIn(_viewportTop - margin, _viewportTop + _viewportHeight + margin, _scratch);
+    const double top = _viewportTop;
+    const double bottom = _viewportTop + _viewportHeight;
+    _layout.rowsIn(top - margin, bottom + margin, _scratch);
+    // While the margins wait, they keep the items they show and take no others.
+    QSet<QString> shown;
+    if (_tight) {
+        for (size_t i = 0; i < _live; ++i)
+            shown.insert(_window[i].id);
+    }
     std::vector<Entry> rows;
     rows.reserve(_scratch.size());
     for (int r : _scratch) {
         const MasonryLayout::Box &b = _layout.box(r);
-        rows.push_back({idAt(r), r, _layout.columnX(b.column), b.y, b.height});
+        Entry e{idAt(r), r, _layout.columnX(b.column), b.y, b.height};
+        if (_tight && (b.y >= bottom || b.y + b.height <= top) && !shown.contains(e.id))
+            continue;
+        rows.push_back(std::move(e));
     }
     return rows;
 }

@@ -4,6 +4,7 @@
 
 #include <QAbstractListModel>
 #include <QPointer>
+#include <QTimer>
 #include <QtQml/qqml.h>
 
 #include <vector>
@@ -21,6 +22,10 @@ class VideoListModel;
 // changed, so a delegate is rebound rather than destroyed and made again. When fewer rows are
 // near the viewport, the rest stay as parked rows after the shown ones, with a height of 0 and
 // a sourceRow of -1 (a card hides itself then), for the next rows to come.
+//
+// After a change of the list (not a scroll) the cards in view are rebound first: with a
+// marginDelay of 0 or more, the rows in the margins that show other items than before follow
+// that many milliseconds later, so the frame that shows the new list waits for fewer cards.
 //
 // Delegates place themselves from the roles x, y, width and height (e.g. `required x`);
 // tileWidth is the card's width, sourceRow its row in the source model.
@@ -41,6 +46,8 @@ class MasonryModel : public QAbstractListModel {
     Q_PROPERTY(qreal tileWidth READ tileWidth NOTIFY geometryChanged)
     Q_PROPERTY(qreal captionHeight READ captionHeight CONSTANT)
     Q_PROPERTY(qreal thumbnailGap READ thumbnailGap CONSTANT)
+    // -1: the margins follow a change of the list at once.
+    Q_PROPERTY(int marginDelay READ marginDelay WRITE setMarginDelay NOTIFY marginDelayChanged)
 
 public:
     explicit MasonryModel(QObject *parent = nullptr);
@@ -58,6 +65,10 @@ public:
     qreal tileWidth() const { return _layout.tileWidth(); }
     static qreal captionHeight() { return MasonryLayout::captionHeight; }
     static qreal thumbnailGap() { return MasonryLayout::thumbnailGap; }
+    int marginDelay() const { return _marginDelay; }
+    void setMarginDelay(int ms);
+    // True while the margins wait to follow a change of the list.
+    bool marginsPending() const { return _tight; }
 
     // Columns for a usable width (the available width less 32).
     Q_INVOKABLE static int gridColumns(qreal usableWidth);
@@ -84,6 +95,7 @@ Q_SIGNALS:
     void viewportChanged();
     void contentHeightChanged();
     void geometryChanged();
+    void marginDelayChanged();
 
 private:
     struct Entry {
@@ -109,6 +121,9 @@ private:
     // height.
     void refresh();
     void updateHeight();
+    // A change of the list: the margins may wait (marginDelay).
+    void listChanged();
+    void fillMargins();
     // The rows near the viewport, from the layout.
     std::vector<Entry> windowRows();
     // Moves the exposed rows to windowRows() by inserts, removes and changes.
@@ -145,4 +160,8 @@ private:
     // Parked rows kept even when none are shown: about a wide window's worth.
     static constexpr size_t minimumSpares = 48;
     std::vector<int> _scratch;
+    int _marginDelay = -1;
+    // The margins keep only the rows they showed until _margins fires.
+    bool _tight = false;
+    QTimer _margins;
 };

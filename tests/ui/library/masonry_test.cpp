@@ -9,6 +9,7 @@
 #include <QSignalSpy>
 #include <QStandardItemModel>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -432,6 +433,72 @@ TEST_F(MasonryModelTest, ASourceResetFollowsTheNewRows)
     fill(source, 50, 9);
     expectConsistent();
     EXPECT_EQ(mirror.resets, 0); // the window follows by removes and inserts
+}
+
+TEST_F(MasonryModelTest, AChangedListShowsTheCardsInViewFirstAndFillsTheMarginsLater)
+{
+    struct Step {
+        const char *name;
+        std::function<void()> change;
+        bool oneSignal;    // else rows seen in view on the way may stay in the margins too
+        bool newInMargins; // other items come into the margins
+    };
+    const Step steps[] = {
+        {"another list",
+         [&] {
+             source.clear();
+             for (int i = 0; i < 300; ++i)
+                 source.add(QStringLiteral("w%1").arg(i), i % 3 ? wide : 0.75);
+         },
+         false, true},
+        {"a block above the viewport gone", [&] { source.removeRows(2, 10); }, true, true},
+        {"a block in view gone", [&] { source.removeRows(20, 6); }, true, true},
+        {"a row in front", [&] { source.insertRow(0, Source::item("front", 1.0)); }, true, false},
+    };
+    model.setMarginDelay(0);
+    model.setViewportTop(1500);
+    for (const Step &step : steps) {
+        SCOPED_TRACE(step.name);
+        const std::set<QString> before = mirror.ids();
+        step.change();
+        EXPECT_TRUE(model.marginsPending());
+        const double top = model.viewportTop();
+        const double bottom = top + model.viewportHeight();
+        const std::vector<Row> full = expectedWindow(model, source);
+        const std::vector<Row> shown = readAll(model);
+        EXPECT_EQ(mirror.rows(), shown);
+        // Every card in view shows its item now, and every shown card is right.
+        for (const Row &r : full) {
+            if (r.y < bottom && r.y + r.height > top) {
+                EXPECT_NE(std::find(shown.begin(), shown.end(), r), shown.end())
+                    << r.id.toStdString();
+            }
+        }
+        for (const Row &r : shown) {
+            EXPECT_NE(std::find(full.begin(), full.end(), r), full.end()) << r.id.toStdString();
+            const bool inMargin = r.y >= bottom || r.y + r.height <= top;
+            if (step.oneSignal && inMargin) {
+                EXPECT_TRUE(before.count(r.id)) << r.id.toStdString() << " was not shown before";
+            }
+        }
+        if (step.newInMargins) {
+            EXPECT_LT(shown.size(), full.size());
+        }
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !model.marginsPending(); }, 1000));
+        expectConsistent();
+    }
+    // A scroll fills its margins at once.
+    source.removeRow(0);
+    EXPECT_TRUE(model.marginsPending());
+    model.setViewportTop(800);
+    EXPECT_FALSE(model.marginsPending());
+    expectConsistent();
+    // Without a delay the margins follow at once.
+    model.setMarginDelay(-1);
+    source.removeRow(0);
+    EXPECT_FALSE(model.marginsPending());
+    expectConsistent();
+    EXPECT_EQ(mirror.resets, 0);
 }
 
 TEST(MasonryModelLazy, LaysOutOnlyAsFarAsTheViewportAndEstimatesTheRest)
