@@ -23,6 +23,9 @@ public:
     void endObject() { close('}'); }
     void startArray() { open('[', false); }
     void endArray() { close(']'); }
+    // Goes on as if inside an array already open, holding values unless `first`, with
+    // nothing written yet: pieces of one array can be written apart and joined in order.
+    void resumeArray(bool first);
     void key(std::string_view k);
     void null();
     void string(QStringView s);

@@ -7,6 +7,8 @@
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
+#include <QSemaphore>
+#include <QThreadPool>
 
 #include <simdjson.h>
 
@@ -14,13 +16,15 @@
 #include <emmintrin.h>
 #endif
 
+#include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <cerrno>
 #include <cstring>
 #include <deque>
 #include <filesystem>
 #include <functional>
-#include <future>
+#include <memory>
 #include <stdexcept>
 #include <string>
 
@@ -422,32 +426,33 @@ LibraryFile::Decoded LibraryFile::read(const QString &path)
 
 namespace {
 
-// Pieces of this size keep the writer's buffer small while the write calls stay few.
-constexpr size_t pieceSize = 4 << 20;
+// Records are encoded in runs on the pool, each into a writer of its own, and handed on in
+// order: unpacking the descriptions would otherwise be most of the time. Runs are small
+// enough that the few in flight hold little memory.
+constexpr size_t encodeRun = 256;
 
-// Unpacking compressed descriptions would be most of the writing's time on one thread: it
-// runs ahead on others, a few runs of records at a time.
-constexpr size_t unpackRun = 1024;
-constexpr size_t unpackAhead = 6;
+struct EncodeRun {
+    size_t from = 0;
+    size_t to = 0;
+    std::unique_ptr<JsonWriter> out;
+    std::atomic<bool> claimed = false;
+    QSemaphore done;
+};
 
-std::future<std::vector<QByteArray>> unpackFrom(const std::vector<const Video *> &videos,
-                                                size_t from)
+void encodeRecords(const std::vector<const Video *> &videos, EncodeRun &run)
 {
-    return std::async(std::launch::async, [&videos, from] {
-        std::vector<QByteArray> texts;
-        const size_t end = std::min(videos.size(), from + unpackRun);
-        texts.reserve(end - from);
-        for (size_t i = from; i < end; ++i)
-            texts.push_back(videos[i]->summary.utf8());
-        return texts;
-    });
+    thread_local QByteArray scratch;
+    for (size_t i = run.from; i < run.to; ++i)
+        videos[i]->toJson(*run.out, videos[i]->summary.utf8(scratch));
+    if (scratch.capacity() > 64 * 1024)
+        scratch = QByteArray();
 }
 
-// Encodes the library; with `put`, hands the text over in pieces as it grows.
-bool encodeTo(JsonWriter &w, const std::vector<const Folder *> &folders,
-              const std::vector<const Video *> &videos,
-              const std::function<bool(std::string_view)> *put)
+// Encodes the library and hands its text to `put` in pieces, in order.
+bool encodeTo(const std::vector<const Folder *> &folders, const std::vector<const Video *> &videos,
+              const std::function<bool(std::string_view)> &put)
 {
+    JsonWriter w;
     w.startObject();
     w.key("app");
     w.string(QStringLiteral("Mivora"));
@@ -460,25 +465,59 @@ bool encodeTo(JsonWriter &w, const std::vector<const Folder *> &folders,
     w.endArray();
     w.key("videos");
     w.startArray();
-    std::deque<std::future<std::vector<QByteArray>>> ahead;
+    if (!w.drain(put))
+        return false;
+
+    // Runs no pool thread has started yet are encoded here, so a busy pool never stalls
+    // the save. A task outliving its run only sees it claimed.
+    QThreadPool *pool = QThreadPool::globalInstance();
+    const size_t inFlight = size_t(std::clamp(2 * pool->maxThreadCount(), 2, 32));
+    std::deque<std::shared_ptr<EncodeRun>> ahead;
+    std::vector<std::unique_ptr<JsonWriter>> spare;
     size_t next = 0;
-    for (size_t run = 0; run < videos.size(); run += unpackRun) {
-        while (ahead.size() < unpackAhead && next < videos.size()) {
-            ahead.push_back(unpackFrom(videos, next));
-            next += unpackRun;
+    auto startRun = [&] {
+        auto run = std::make_shared<EncodeRun>();
+        run->from = next;
+        run->to = std::min(videos.size(), next + encodeRun);
+        next = run->to;
+        if (spare.empty()) {
+            run->out = std::make_unique<JsonWriter>(encodeRun * 3072);
+        } else {
+            run->out = std::move(spare.back());
+            spare.pop_back();
         }
-        const std::vector<QByteArray> texts = ahead.front().get();
+        run->out->resumeArray(run->from == 0);
+        pool->start([run, &videos] {
+            if (!run->claimed.exchange(true)) {
+                encodeRecords(videos, *run);
+                run->done.release();
+            }
+        });
+        ahead.push_back(std::move(run));
+    };
+    bool ok = true;
+    while (ok && (next < videos.size() || !ahead.empty())) {
+        while (ahead.size() < inFlight && next < videos.size())
+            startRun();
+        std::shared_ptr<EncodeRun> run = std::move(ahead.front());
         ahead.pop_front();
-        for (size_t i = 0; i < texts.size(); ++i) {
-            videos[run + i]->toJson(w, texts[i]);
-            // A failed write returns at once; the destructors of `ahead` wait for its runs.
-            if (put && w.size() >= pieceSize && !w.drain(*put))
-                return false;
-        }
+        if (!run->claimed.exchange(true))
+            encodeRecords(videos, *run);
+        else
+            run->done.acquire();
+        ok = run->out->drain(put);
+        spare.push_back(std::move(run->out));
     }
+    // On a failed write, the runs still in flight finish before the records may go.
+    for (const auto &run : ahead) {
+        if (run->claimed.exchange(true))
+            run->done.acquire();
+    }
+    if (!ok)
+        return false;
     w.endArray();
     w.endObject();
-    return !put || w.drain(*put);
+    return w.drain(put);
 }
 
 } // namespace
@@ -493,9 +532,13 @@ QByteArray LibraryFile::encode(const std::vector<const Folder *> &folders,
             800 + size_t(v->summary.size()) +
             2 * size_t(v->title.size() + v->note.size() + v->aiSummary.size() + v->author.size());
     }
-    JsonWriter w(estimate);
-    encodeTo(w, folders, videos, nullptr);
-    return w.take();
+    QByteArray text;
+    text.reserve(qsizetype(estimate));
+    encodeTo(folders, videos, [&text](std::string_view piece) {
+        text.append(piece.data(), qsizetype(piece.size()));
+        return true;
+    });
+    return text;
 }
 
 bool LibraryFile::write(const QString &path, const std::vector<const Folder *> &folders,
@@ -504,8 +547,7 @@ bool LibraryFile::write(const QString &path, const std::vector<const Folder *> &
     return writeAtomically(
         path,
         [&](const std::function<bool(std::string_view)> &put) {
-            JsonWriter w(pieceSize + (64 << 10));
-            return encodeTo(w, folders, videos, &put);
+            return encodeTo(folders, videos, put);
         },
         error);
 }

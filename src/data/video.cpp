@@ -266,6 +266,15 @@ QByteArray Utf8Text::utf8() const
     return plain;
 }
 
+std::string_view Utf8Text::utf8(QByteArray &scratch) const
+{
+    if (_compressed) {
+        unpack(_bytes, scratch);
+        return {scratch.constData(), size_t(scratch.size())};
+    }
+    return {_bytes.constData(), size_t(_bytes.size())};
+}
+
 bool operator==(const Utf8Text &a, const Utf8Text &b)
 {
     // Whether and how a text is compressed follows from its bytes alone, so equal texts are
@@ -298,7 +307,7 @@ void Video::touch()
     _searchText.clear();
 }
 
-void Video::toJson(JsonWriter &o, const QByteArray &summaryUtf8) const
+void Video::toJson(JsonWriter &o, std::string_view summaryUtf8) const
 {
     o.startObject();
     o.key("id");

@@ -50,6 +50,9 @@ public:
     operator QString() const { return toString(); }
     // The plain bytes: shared when kept plain, unpacked when kept compressed.
     QByteArray utf8() const;
+    // The plain bytes without a new buffer: its own when kept plain, else unpacked into
+    // `scratch`. Valid while both are unchanged.
+    std::string_view utf8(QByteArray &scratch) const;
     bool isEmpty() const { return _bytes.isEmpty(); }
     bool isCompressed() const { return _compressed; }
     // The plain text's size in bytes, without unpacking it.
@@ -149,9 +152,13 @@ public:
     // The aspect ratio a link gets when nobody says otherwise.
     static double defaultAspectRatio(const QUrl &uri, std::optional<Source> source);
 
-    void toJson(JsonWriter &out) const { toJson(out, summary.utf8()); }
-    // With the description already unpacked (writers unpack on other threads).
-    void toJson(JsonWriter &out, const QByteArray &summaryUtf8) const;
+    void toJson(JsonWriter &out) const
+    {
+        QByteArray scratch;
+        toJson(out, summary.utf8(scratch));
+    }
+    // With the description already unpacked (writers reuse one buffer for all).
+    void toJson(JsonWriter &out, std::string_view summaryUtf8) const;
     // None when "url" is missing, not a string, or has no host. Throws JsonTypeError for
     // any other member of the wrong type.
     static std::optional<Video> fromJson(const simdjson::dom::object &o);
