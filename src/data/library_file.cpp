@@ -22,6 +22,7 @@
 #include <cerrno>
 #include <cstring>
 #include <deque>
+#include <exception>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -295,20 +296,126 @@ simdjson::dom::element parseValue(simdjson::dom::parser &parser, std::string_vie
     return e;
 }
 
+// Items are parsed in runs on the pool, each run with a parser of its own, and taken in
+// order: parsing and compressing descriptions would otherwise hold one thread for most of a
+// load. Runs no pool thread has started yet are parsed by the reader itself.
+constexpr size_t parseRun = 512;
+
+struct ParseRun {
+    std::vector<std::string_view> raw;
+    std::vector<std::unique_ptr<Video>> videos;
+    // The first fault; the items before it are in `videos`.
+    std::exception_ptr error;
+    std::atomic<bool> claimed = false;
+    QSemaphore done;
+};
+
+void parseRecords(ParseRun &run)
+{
+    simdjson::dom::parser parser;
+    try {
+        for (const std::string_view raw : run.raw) {
+            const simdjson::dom::element e = parseValue(parser, raw);
+            simdjson::dom::object o;
+            if (raw.front() == '{' && e.get_object().get(o) == simdjson::SUCCESS) {
+                if (auto v = Video::fromJson(o))
+                    run.videos.push_back(std::make_unique<Video>(std::move(*v)));
+            }
+        }
+    } catch (...) {
+        run.error = std::current_exception();
+    }
+}
+
+class VideoReader {
+public:
+    VideoReader(LibraryFile::Decoded &out, const std::function<void(const char *)> &consumed)
+        : _out(out), _consumed(consumed), _pool(QThreadPool::globalInstance()),
+          _inFlight(size_t(std::clamp(2 * _pool->maxThreadCount(), 2, 32)))
+    {
+    }
+    VideoReader(const VideoReader &) = delete;
+    VideoReader &operator=(const VideoReader &) = delete;
+    // On a throw, the runs in flight finish before the file's bytes may go.
+    ~VideoReader()
+    {
+        for (const auto &run : _ahead) {
+            if (run->claimed.exchange(true))
+                run->done.acquire();
+        }
+    }
+
+    void add(std::string_view raw)
+    {
+        if (!_filling) {
+            _filling = std::make_shared<ParseRun>();
+            _filling->raw.reserve(parseRun);
+        }
+        _filling->raw.push_back(raw);
+        if (_filling->raw.size() == parseRun)
+            start();
+    }
+
+    // Takes every run in order; throws the first fault found in them.
+    void finish()
+    {
+        if (_filling)
+            start();
+        while (!_ahead.empty())
+            takeFront();
+    }
+
+private:
+    void start()
+    {
+        if (_ahead.size() >= _inFlight)
+            takeFront();
+        std::shared_ptr<ParseRun> run = std::move(_filling);
+        _filling.reset();
+        _pool->start([run] {
+            if (!run->claimed.exchange(true)) {
+                parseRecords(*run);
+                run->done.release();
+            }
+        });
+        _ahead.push_back(std::move(run));
+    }
+
+    void takeFront()
+    {
+        std::shared_ptr<ParseRun> run = std::move(_ahead.front());
+        _ahead.pop_front();
+        if (!run->claimed.exchange(true))
+            parseRecords(*run);
+        else
+            run->done.acquire();
+        for (auto &v : run->videos)
+            _out.videos.push_back(std::move(v));
+        if (run->error)
+            std::rethrow_exception(run->error);
+        _consumed(run->raw.back().data() + run->raw.back().size());
+    }
+
+    LibraryFile::Decoded &_out;
+    const std::function<void(const char *)> &_consumed;
+    QThreadPool *_pool;
+    const size_t _inFlight;
+    std::shared_ptr<ParseRun> _filling;
+    std::deque<std::shared_ptr<ParseRun>> _ahead;
+};
+
 void decodeInto(LibraryFile::Decoded &out, const char *data, size_t size,
                 const std::function<void(const char *)> &consumed)
 {
     Scanner scan(data, size);
     simdjson::dom::parser parser;
-    // On a throw, its destructor waits for the pool while the records still live.
-    DescriptionPacker packer;
     if (scan.peek() != '{') {
         parseValue(parser, scan.value()); // a broken value says so first
         throw DecodeError("the top level is not an object");
     }
     scan.expect('{');
-    // Calls each(object) for every element of the array member that is an object.
-    auto eachObject = [&](std::string_view key, auto &&each) {
+    // Calls each(raw) for every element of the array member.
+    auto eachValue = [&](std::string_view key, auto &&each) {
         if (scan.peek() == 'n') {
             if (!parseValue(parser, scan.value()).is_null())
                 throw JsonTypeError(QString::fromUtf8(key.data(), qsizetype(key.size())));
@@ -320,15 +427,9 @@ void decodeInto(LibraryFile::Decoded &out, const char *data, size_t size,
         }
         if (scan.take(']'))
             return;
-        do {
-            const bool object = scan.peek() == '{';
-            const std::string_view raw = scan.value();
-            const simdjson::dom::element e = parseValue(parser, raw);
-            simdjson::dom::object o;
-            if (object && e.get_object().get(o) == simdjson::SUCCESS)
-                each(o);
-            consumed(raw.data() + raw.size());
-        } while (scan.take(','));
+        do
+            each(scan.value());
+        while (scan.take(','));
         scan.expect(']');
     };
     bool seenFolders = false;
@@ -346,18 +447,24 @@ void decodeInto(LibraryFile::Decoded &out, const char *data, size_t size,
             // A repeated member: the first one counts.
             if (name == "folders" && !seenFolders) {
                 seenFolders = true;
-                eachObject(name, [&](const simdjson::dom::object &o) {
-                    out.folders.push_back(std::make_unique<Folder>(Folder::fromJson(o)));
+                eachValue(name, [&](std::string_view raw) {
+                    const simdjson::dom::element e = parseValue(parser, raw);
+                    simdjson::dom::object o;
+                    if (raw.front() == '{' && e.get_object().get(o) == simdjson::SUCCESS)
+                        out.folders.push_back(std::make_unique<Folder>(Folder::fromJson(o)));
+                    consumed(raw.data() + raw.size());
                 });
             } else if (name == "videos" && !seenVideos) {
                 seenVideos = true;
-                eachObject(name, [&](const simdjson::dom::object &o) {
-                    if (auto v = Video::fromJson(o)) {
-                        out.videos.push_back(std::make_unique<Video>(std::move(*v)));
-                        packer.add(out.videos.back().get());
-                    }
-                });
-                packer.finish();
+                VideoReader reader(out, consumed);
+                try {
+                    eachValue(name, [&](std::string_view raw) { reader.add(raw); });
+                } catch (...) {
+                    // A fault in an item before this one is the one to report.
+                    reader.finish();
+                    throw;
+                }
+                reader.finish();
             } else {
                 parseValue(parser, scan.value()); // unused, but it has to be well formed
             }

@@ -6,9 +6,7 @@
 #include "core/link_parser.h"
 #include "data/json_io.h"
 
-#include <QSemaphore>
 #include <QStringEncoder>
-#include <QThreadPool>
 
 #include <simdjson.h>
 #include <zstd.h>
@@ -204,19 +202,6 @@ Utf8Text Utf8Text::fromUtf8(std::string_view utf8)
     Utf8Text text;
     text.keep(utf8);
     return text;
-}
-
-Utf8Text Utf8Text::plain(std::string_view utf8)
-{
-    Utf8Text text;
-    text._bytes = QByteArray(utf8.data(), qsizetype(utf8.size()));
-    return text;
-}
-
-void Utf8Text::pack()
-{
-    if (!_compressed && _bytes.size() >= CompressFrom)
-        keep({_bytes.constData(), size_t(_bytes.size())});
 }
 
 qsizetype Utf8Text::size() const
@@ -548,10 +533,9 @@ std::optional<Video> Video::fromJson(const simdjson::dom::object &o)
     v.isTitleCustom = JsonRead::boolean(at(kIsTitleCustom), name(kIsTitleCustom)).value_or(false);
     v.author = JsonRead::string(at(kAuthor), name(kAuthor)).value_or(QString());
     v.authorUrl = JsonRead::string(at(kAuthorUrl), name(kAuthorUrl));
-    // Kept as the file has it: no round trip through UTF-16. The reader compresses it on the
-    // pool (DescriptionPacker).
+    // Kept as the file has it: no round trip through UTF-16.
     if (const auto text = JsonRead::utf8(at(kSummary), name(kSummary)))
-        v.summary = Utf8Text::plain(*text);
+        v.summary = Utf8Text::fromUtf8(*text);
     v.note = JsonRead::string(at(kNote), name(kNote)).value_or(QString());
     v.tags = JsonRead::strings(at(kTags), name(kTags)).value_or(QStringList());
     v.duration = JsonRead::number(at(kDuration), name(kDuration));
@@ -617,63 +601,4 @@ Folder Folder::fromJson(const simdjson::dom::object &o)
     f.autoKeywords = JsonRead::strings(o, "autoKeywords").value_or(QStringList());
     f.autoCategories = JsonRead::strings(o, "autoCategories").value_or(QStringList());
     return f;
-}
-
-namespace {
-// Large enough that a task's start costs little against its texts.
-constexpr size_t packRun = 2048;
-
-void packAll(const std::vector<Video *> &items)
-{
-    for (Video *v : items)
-        v->summary.pack();
-}
-} // namespace
-
-DescriptionPacker::DescriptionPacker() : _done(std::make_shared<QSemaphore>()) {}
-
-DescriptionPacker::~DescriptionPacker()
-{
-    finish();
-}
-
-void DescriptionPacker::add(Video *v)
-{
-    if (v->summary.size() < Utf8Text::CompressFrom)
-        return;
-    if (!_filling) {
-        _filling = std::make_shared<Run>();
-        _filling->items.reserve(packRun);
-    }
-    _filling->items.push_back(v);
-    if (_filling->items.size() == packRun)
-        start();
-}
-
-void DescriptionPacker::start()
-{
-    _runs.push_back(std::move(_filling));
-    _filling.reset();
-    QThreadPool::globalInstance()->start([run = _runs.back(), done = _done] {
-        if (!run->claimed.exchange(true)) {
-            packAll(run->items);
-            done->release();
-        }
-    });
-}
-
-void DescriptionPacker::finish()
-{
-    if (_filling)
-        packAll(_filling->items);
-    _filling.reset();
-    int running = 0;
-    for (const auto &run : _runs) {
-        if (run->claimed.exchange(true))
-            ++running;
-        else
-            packAll(run->items);
-    }
-    _done->acquire(running);
-    _runs.clear();
 }

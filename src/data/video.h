@@ -8,13 +8,10 @@
 #include <QStringList>
 #include <QUrl>
 
-#include <atomic>
 #include <memory>
 #include <optional>
 #include <string_view>
 #include <vector>
-
-class QSemaphore;
 
 class JsonWriter;
 namespace simdjson::dom {
@@ -41,10 +38,6 @@ public:
     Utf8Text(const QString &text);
     // `utf8` must be valid UTF-8 (as a JSON reader's strings are).
     static Utf8Text fromUtf8(std::string_view utf8);
-    // Kept as given until pack(): for readers that compress on other threads.
-    static Utf8Text plain(std::string_view utf8);
-    // Compresses a long text kept plain. Not while another thread reads this object.
-    void pack();
 
     QString toString() const;
     operator QString() const { return toString(); }
@@ -166,32 +159,6 @@ public:
 private:
     mutable QString _searchText;
     mutable bool _searchTextValid = false;
-};
-
-// Compresses the descriptions of records being read on the thread pool, a run of records
-// at a time, while reading goes on. finish() (or the destructor) returns when all are done;
-// runs no pool thread has started yet are done by the caller, so waiting never deadlocks.
-class DescriptionPacker {
-public:
-    DescriptionPacker();
-    ~DescriptionPacker();
-    DescriptionPacker(const DescriptionPacker &) = delete;
-    DescriptionPacker &operator=(const DescriptionPacker &) = delete;
-
-    // The record is not to be read by anyone else until finish().
-    void add(Video *v);
-    void finish();
-
-private:
-    struct Run {
-        std::vector<Video *> items;
-        std::atomic<bool> claimed = false;
-    };
-    void start();
-
-    std::shared_ptr<Run> _filling;
-    std::vector<std::shared_ptr<Run>> _runs;
-    std::shared_ptr<QSemaphore> _done;
 };
 
 // A user folder that can collect items by keyword and category rules.
