@@ -1,3 +1,4 @@
+#include "data/json_writer.h"
 #include "data/library.h"
 #include "data/library_file.h"
 #include "data/library_lock.h"
@@ -422,4 +423,118 @@ TEST(LibraryFile, LongDescriptionsComeBackByteForByte)
     for (const auto &v : manyRead.videos)
         wrong += !v->summary.isCompressed() || v->summary.toString() != texts[1];
     EXPECT_EQ(wrong, 0);
+}
+
+namespace {
+// The library's text as one writer in one pass writes it.
+QByteArray encodedInOnePass(const std::vector<const Video *> &videos)
+{
+    JsonWriter w;
+    w.startObject();
+    w.key("app");
+    w.string(QStringLiteral("Mivora"));
+    w.key("version");
+    w.integer(1);
+    w.key("folders");
+    w.startArray();
+    w.endArray();
+    w.key("videos");
+    w.startArray();
+    for (const Video *v : videos)
+        v->toJson(w);
+    w.endArray();
+    w.endObject();
+    return w.take();
+}
+
+std::vector<std::unique_ptr<Video>> numberedItems(int count)
+{
+    std::vector<std::unique_ptr<Video>> items;
+    for (int i = 0; i < count; ++i) {
+        items.push_back(std::make_unique<Video>(
+            QStringLiteral("https://example.com/%1").arg(i), std::nullopt,
+            VideoInit{.createdAt = QDateTime::fromSecsSinceEpoch(2'000'000'000 - i, Qt::UTC)}));
+        items.back()->title = QStringLiteral("Видео %1").arg(i);
+        if (i % 3 != 0)
+            items.back()->summary =
+                QStringLiteral("Описание %1, и ещё немного текста. ").arg(i).repeated(8);
+    }
+    return items;
+}
+
+QStringList urlsOf(const std::vector<std::unique_ptr<Video>> &items)
+{
+    QStringList urls;
+    for (const auto &v : items)
+        urls.append(v->url);
+    return urls;
+}
+} // namespace
+
+TEST(LibraryFile, ItemsWrittenAndReadInRunsMakeOneDocument)
+{
+    // Around the sizes of the runs the writer and the reader hand to other threads.
+    for (const int count : {0, 1, 255, 256, 257, 511, 512, 513, 1300}) {
+        const auto items = numberedItems(count);
+        std::vector<const Video *> videos;
+        for (const auto &v : items)
+            videos.push_back(v.get());
+        const QByteArray expected = encodedInOnePass(videos);
+        EXPECT_EQ(LibraryFile::encode({}, videos), expected) << count;
+
+        QTemporaryDir dir;
+        QString error;
+        ASSERT_TRUE(LibraryFile::write(path(dir), {}, videos, &error)) << error.toStdString();
+        EXPECT_EQ(readFile(path(dir)), expected) << count;
+
+        const LibraryFile::Decoded read = LibraryFile::read(path(dir));
+        EXPECT_TRUE(read.error.isEmpty()) << count << ": " << read.error.toStdString();
+        EXPECT_EQ(urlsOf(read.videos), urlsOf(items)) << count;
+        std::vector<const Video *> back;
+        for (const auto &v : read.videos)
+            back.push_back(v.get());
+        EXPECT_EQ(LibraryFile::encode({}, back), expected) << count;
+    }
+}
+
+TEST(LibraryFile, AFaultInAnyRunKeepsExactlyTheItemsBeforeIt)
+{
+    const auto items = numberedItems(1300);
+    std::vector<const Video *> videos;
+    for (const auto &v : items)
+        videos.push_back(v.get());
+    const QByteArray text = LibraryFile::encode({}, videos);
+    const QByteArray marker = R"({"id":")";
+    struct Case {
+        const char *name;
+        QByteArray broken; // put in front of the item's first member
+        QByteArray after;  // put after the whole document
+        QString error;     // a part of the message
+    };
+    const Case cases[] = {
+        {"a member of the wrong type", R"("title":5,)", "", QStringLiteral("title")},
+        {"a broken value", R"("note":tru,)", "", QString()},
+        {"a wrong type before text after the library", R"("tags":"x",)", " trailing",
+         QStringLiteral("tags")},
+    };
+    for (const Case &c : cases) {
+        for (const int at : {0, 511, 512, 1299}) {
+            // The items' ids are all different, so the at-th "{"id":" starts item `at`.
+            qsizetype pos = text.indexOf("\"videos\":[");
+            for (int i = 0; i <= at; ++i)
+                pos = text.indexOf(marker, pos + 1);
+            ASSERT_GE(pos, 0);
+            QByteArray damaged = text;
+            damaged.insert(pos + 1, c.broken);
+            damaged.append(c.after);
+
+            const LibraryFile::Decoded read = LibraryFile::decode(damaged);
+            EXPECT_FALSE(read.error.isEmpty()) << c.name << " at " << at;
+            if (!c.error.isEmpty()) {
+                EXPECT_TRUE(read.error.contains(c.error))
+                    << c.name << " at " << at << ": " << read.error.toStdString();
+            }
+            EXPECT_EQ(urlsOf(read.videos), urlsOf(items).mid(0, at)) << c.name << " at " << at;
+        }
+    }
 }
