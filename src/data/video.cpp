@@ -148,6 +148,11 @@ constexpr int compressionLevel = 1;
 struct ZstdContexts {
     ZSTD_CCtx *compress = ZSTD_createCCtx();
     ZSTD_DCtx *decompress = ZSTD_createDCtx();
+    ZstdContexts()
+    {
+        // Set once: every text is one frame made with the same parameters.
+        ZSTD_CCtx_setParameter(compress, ZSTD_c_compressionLevel, compressionLevel);
+    }
     // Reused between texts, and let go after a very long one.
     QByteArray packed;
     QByteArray plain;
@@ -215,8 +220,8 @@ void Utf8Text::keep(std::string_view utf8)
     if (qsizetype(utf8.size()) >= CompressFrom) {
         ZstdContexts &z = zstd();
         z.packed.resize(qsizetype(ZSTD_compressBound(utf8.size())));
-        const size_t n = ZSTD_compressCCtx(z.compress, z.packed.data(), z.packed.size(),
-                                           utf8.data(), utf8.size(), compressionLevel);
+        const size_t n =
+            ZSTD_compress2(z.compress, z.packed.data(), z.packed.size(), utf8.data(), utf8.size());
         // Kept plain unless it saves at least an eighth.
         const bool worth = !ZSTD_isError(n) && n < utf8.size() - utf8.size() / 8;
         if (worth) {
