@@ -331,7 +331,7 @@ class VideoReader {
 public:
     VideoReader(LibraryFile::Decoded &out, const std::function<void(const char *)> &consumed)
         : _out(out), _consumed(consumed), _pool(QThreadPool::globalInstance()),
-          _inFlight(size_t(std::clamp(2 * _pool->maxThreadCount(), 2, 32)))
+          _inFlight(size_t(std::clamp(_pool->maxThreadCount() + 1, 2, 16)))
     {
     }
     VideoReader(const VideoReader &) = delete;
