@@ -1,6 +1,8 @@
 // Library store figures: load (read, decode, sort), encode, full save, category counts,
-// folder rules, and how long a save holds the interface thread.
+// folder rules, how long a save holds the interface thread, and how well descriptions
+// compress in memory.
 #include "app/memory_tuning.h"
+#include "realistic_descriptions.h"
 #include "synthetic_library.h"
 
 #include "data/library.h"
@@ -11,6 +13,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QThread>
+#include <QtGlobal>
 
 #include <benchmark/benchmark.h>
 
@@ -146,8 +149,86 @@ void ApplyFolderRulesToAll(benchmark::State &state)
     }
 }
 
+// Description texts by kind: the synthetic library's (random words from a few dozen), the
+// realistic ones, or prose from the file in MIVORA_BENCH_PROSE cut into paragraphs of
+// about 1.5 KB.
+std::vector<QByteArray> descriptions(int kind)
+{
+    std::vector<QByteArray> texts;
+    if (kind == 0) {
+        for (const auto &v : LibraryFile::decode(syntheticLibrary(2000)).videos)
+            texts.push_back(v->summary.utf8());
+    } else if (kind == 1) {
+        for (const char *t : realisticDescriptions)
+            texts.emplace_back(t);
+    } else {
+        QFile f(qEnvironmentVariable("MIVORA_BENCH_PROSE"));
+        if (!f.open(QIODevice::ReadOnly))
+            return texts;
+        QByteArray piece;
+        for (const QByteArray &paragraph : f.readAll().split('\n')) {
+            piece += paragraph + '\n';
+            if (piece.size() >= 1500) {
+                texts.push_back(piece);
+                piece.clear();
+            }
+        }
+    }
+    return texts;
+}
+
+const char *kindName(int kind)
+{
+    return kind == 0 ? "synthetic" : kind == 1 ? "realistic" : "prose";
+}
+
+void DescriptionCompress(benchmark::State &state)
+{
+    const std::vector<QByteArray> texts = descriptions(int(state.range(0)));
+    if (texts.empty()) {
+        state.SkipWithError("no texts (MIVORA_BENCH_PROSE names a text file)");
+        return;
+    }
+    qint64 plain = 0;
+    qint64 stored = 0;
+    for (auto _ : state) {
+        plain = stored = 0;
+        for (const QByteArray &t : texts) {
+            const Utf8Text kept = Utf8Text::fromUtf8({t.constData(), size_t(t.size())});
+            plain += t.size();
+            stored += kept.storedSize();
+        }
+    }
+    state.SetLabel(kindName(int(state.range(0))));
+    state.SetBytesProcessed(state.iterations() * plain);
+    state.counters["ratio"] = double(plain) / double(stored);
+    state.counters["avg_bytes"] = double(plain) / double(texts.size());
+}
+
+void DescriptionRead(benchmark::State &state)
+{
+    std::vector<Utf8Text> kept;
+    qint64 plain = 0;
+    for (const QByteArray &t : descriptions(int(state.range(0)))) {
+        kept.push_back(Utf8Text::fromUtf8({t.constData(), size_t(t.size())}));
+        plain += t.size();
+    }
+    if (kept.empty()) {
+        state.SkipWithError("no texts (MIVORA_BENCH_PROSE names a text file)");
+        return;
+    }
+    for (auto _ : state) {
+        for (const Utf8Text &t : kept)
+            benchmark::DoNotOptimize(t.toString());
+    }
+    state.SetLabel(kindName(int(state.range(0))));
+    state.SetBytesProcessed(state.iterations() * plain);
+}
+
 } // namespace
 
+BENCHMARK(DescriptionCompress)->DenseRange(0, 2)->Unit(benchmark::kMicrosecond);
+BENCHMARK(DescriptionRead)->DenseRange(0, 2)->Unit(benchmark::kMicrosecond);
 BENCHMARK(Load)
     ->Arg(10'000)
     ->Arg(100'000)

@@ -122,6 +122,12 @@ void JsonWriter::close(char c)
     ++_size;
 }
 
+void JsonWriter::resumeArray(bool first)
+{
+    _levels.clear();
+    _levels.push_back({false, first});
+}
+
 void JsonWriter::raw(std::string_view text)
 {
     std::memcpy(reserve(text.size()), text.data(), text.size());

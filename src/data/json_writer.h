@@ -23,6 +23,9 @@ public:
     void endObject() { close('}'); }
     void startArray() { open('[', false); }
     void endArray() { close(']'); }
+    // Goes on as if inside an array already open, holding values unless `first`, with
+    // nothing written yet: pieces of one array can be written apart and joined in order.
+    void resumeArray(bool first);
     void key(std::string_view k);
     void null();
     void string(QStringView s);
@@ -30,6 +33,10 @@ public:
     void string(const std::optional<QString> &s) { s ? string(*s) : null(); }
     // Text already in UTF-8 (valid); the same bytes as string() of its UTF-16.
     void utf8String(std::string_view s);
+    void utf8String(const QByteArray &s)
+    {
+        utf8String(std::string_view(s.constData(), size_t(s.size())));
+    }
     void boolean(bool b);
     void number(double d);
     void number(const std::optional<double> &d) { d ? number(*d) : null(); }

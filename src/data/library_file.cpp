@@ -7,6 +7,8 @@
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
+#include <QSemaphore>
+#include <QThreadPool>
 
 #include <simdjson.h>
 
@@ -14,11 +16,16 @@
 #include <emmintrin.h>
 #endif
 
+#include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <cerrno>
 #include <cstring>
+#include <deque>
+#include <exception>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <stdexcept>
 #include <string>
 
@@ -91,8 +98,14 @@ public:
         return true;
     }
 
-    const char *data() const { return _data; }
-    size_t size() const { return _size; }
+    const char *data() const
+    {
+        return _data;
+    }
+    size_t size() const
+    {
+        return _size;
+    }
 
     // The bytes before `at` will not be read again.
     void release(const char *at)
@@ -208,8 +221,8 @@ private:
 #if defined(__SSE2__)
             while (_end - _p >= 16) {
                 const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(_p));
-                const int hits = _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('"')),
-                                                                _mm_cmpeq_epi8(v, _mm_set1_epi8('\\'))));
+                const int hits = _mm_movemask_epi8(_mm_or_si128(
+                    _mm_cmpeq_epi8(v, _mm_set1_epi8('"')), _mm_cmpeq_epi8(v, _mm_set1_epi8('\\'))));
                 if (hits) {
                     _p += __builtin_ctz(unsigned(hits));
                     break;
@@ -283,6 +296,114 @@ simdjson::dom::element parseValue(simdjson::dom::parser &parser, std::string_vie
     return e;
 }
 
+// Items are parsed in runs on the pool, each run with a parser of its own, and taken in
+// order: parsing and compressing descriptions would otherwise hold one thread for most of a
+// load. Runs no pool thread has started yet are parsed by the reader itself.
+constexpr size_t parseRun = 512;
+
+struct ParseRun {
+    std::vector<std::string_view> raw;
+    std::vector<std::unique_ptr<Video>> videos;
+    // The first fault; the items before it are in `videos`.
+    std::exception_ptr error;
+    std::atomic<bool> claimed = false;
+    QSemaphore done;
+};
+
+void parseRecords(ParseRun &run)
+{
+    simdjson::dom::parser parser;
+    try {
+        for (const std::string_view raw : run.raw) {
+            const simdjson::dom::element e = parseValue(parser, raw);
+            simdjson::dom::object o;
+            if (raw.front() == '{' && e.get_object().get(o) == simdjson::SUCCESS) {
+                if (auto v = Video::fromJson(o))
+                    run.videos.push_back(std::make_unique<Video>(std::move(*v)));
+            }
+        }
+    } catch (...) {
+        run.error = std::current_exception();
+    }
+}
+
+class VideoReader {
+public:
+    VideoReader(LibraryFile::Decoded &out, const std::function<void(const char *)> &consumed)
+        : _out(out), _consumed(consumed), _pool(QThreadPool::globalInstance()),
+          _inFlight(size_t(std::clamp(_pool->maxThreadCount() + 1, 2, 16)))
+    {
+    }
+    VideoReader(const VideoReader &) = delete;
+    VideoReader &operator=(const VideoReader &) = delete;
+    // On a throw, the runs in flight finish before the file's bytes may go.
+    ~VideoReader()
+    {
+        for (const auto &run : _ahead) {
+            if (run->claimed.exchange(true))
+                run->done.acquire();
+        }
+    }
+
+    void add(std::string_view raw)
+    {
+        if (!_filling) {
+            _filling = std::make_shared<ParseRun>();
+            _filling->raw.reserve(parseRun);
+        }
+        _filling->raw.push_back(raw);
+        if (_filling->raw.size() == parseRun)
+            start();
+    }
+
+    // Takes every run in order; throws the first fault found in them.
+    void finish()
+    {
+        if (_filling)
+            start();
+        while (!_ahead.empty())
+            takeFront();
+    }
+
+private:
+    void start()
+    {
+        if (_ahead.size() >= _inFlight)
+            takeFront();
+        std::shared_ptr<ParseRun> run = std::move(_filling);
+        _filling.reset();
+        _pool->start([run] {
+            if (!run->claimed.exchange(true)) {
+                parseRecords(*run);
+                run->done.release();
+            }
+        });
+        _ahead.push_back(std::move(run));
+    }
+
+    void takeFront()
+    {
+        std::shared_ptr<ParseRun> run = std::move(_ahead.front());
+        _ahead.pop_front();
+        if (!run->claimed.exchange(true))
+            parseRecords(*run);
+        else
+            run->done.acquire();
+        for (auto &v : run->videos)
+            _out.videos.push_back(std::move(v));
+        if (run->error)
+            std::rethrow_exception(run->error);
+        _consumed(run->raw.back().data() + run->raw.back().size());
+    }
+
+    LibraryFile::Decoded &_out;
+    const std::function<void(const char *)> &_consumed;
+    QThreadPool *_pool;
+    const size_t _inFlight;
+    std::shared_ptr<ParseRun> _filling;
+    std::deque<std::shared_ptr<ParseRun>> _ahead;
+};
+
 void decodeInto(LibraryFile::Decoded &out, const char *data, size_t size,
                 const std::function<void(const char *)> &consumed)
 {
@@ -293,8 +414,8 @@ void decodeInto(LibraryFile::Decoded &out, const char *data, size_t size,
         throw DecodeError("the top level is not an object");
     }
     scan.expect('{');
-    // Calls each(object) for every element of the array member that is an object.
-    auto eachObject = [&](std::string_view key, auto &&each) {
+    // Calls each(raw) for every element of the array member.
+    auto eachValue = [&](std::string_view key, auto &&each) {
         if (scan.peek() == 'n') {
             if (!parseValue(parser, scan.value()).is_null())
                 throw JsonTypeError(QString::fromUtf8(key.data(), qsizetype(key.size())));
@@ -306,15 +427,9 @@ void decodeInto(LibraryFile::Decoded &out, const char *data, size_t size,
         }
         if (scan.take(']'))
             return;
-        do {
-            const bool object = scan.peek() == '{';
-            const std::string_view raw = scan.value();
-            const simdjson::dom::element e = parseValue(parser, raw);
-            simdjson::dom::object o;
-            if (object && e.get_object().get(o) == simdjson::SUCCESS)
-                each(o);
-            consumed(raw.data() + raw.size());
-        } while (scan.take(','));
+        do
+            each(scan.value());
+        while (scan.take(','));
         scan.expect(']');
     };
     bool seenFolders = false;
@@ -325,21 +440,31 @@ void decodeInto(LibraryFile::Decoded &out, const char *data, size_t size,
             std::string_view key = rawKey.substr(1, rawKey.size() - 2);
             if (key.find('\\') != std::string_view::npos)
                 if (parseValue(parser, rawKey).get_string().get(key) != simdjson::SUCCESS)
-                    throw DecodeError("a member name is not a text"); // copied out before the next parse
+                    throw DecodeError(
+                        "a member name is not a text"); // copied out before the next parse
             const std::string name(key);
             scan.expect(':');
             // A repeated member: the first one counts.
             if (name == "folders" && !seenFolders) {
                 seenFolders = true;
-                eachObject(name, [&](const simdjson::dom::object &o) {
-                    out.folders.push_back(std::make_unique<Folder>(Folder::fromJson(o)));
+                eachValue(name, [&](std::string_view raw) {
+                    const simdjson::dom::element e = parseValue(parser, raw);
+                    simdjson::dom::object o;
+                    if (raw.front() == '{' && e.get_object().get(o) == simdjson::SUCCESS)
+                        out.folders.push_back(std::make_unique<Folder>(Folder::fromJson(o)));
+                    consumed(raw.data() + raw.size());
                 });
             } else if (name == "videos" && !seenVideos) {
                 seenVideos = true;
-                eachObject(name, [&](const simdjson::dom::object &o) {
-                    if (auto v = Video::fromJson(o))
-                        out.videos.push_back(std::make_unique<Video>(std::move(*v)));
-                });
+                VideoReader reader(out, consumed);
+                try {
+                    eachValue(name, [&](std::string_view raw) { reader.add(raw); });
+                } catch (...) {
+                    // A fault in an item before this one is the one to report.
+                    reader.finish();
+                    throw;
+                }
+                reader.finish();
             } else {
                 parseValue(parser, scan.value()); // unused, but it has to be well formed
             }
@@ -408,14 +533,33 @@ LibraryFile::Decoded LibraryFile::read(const QString &path)
 
 namespace {
 
-// Pieces of this size keep the writer's buffer small while the write calls stay few.
-constexpr size_t pieceSize = 4 << 20;
+// Records are encoded in runs on the pool, each into a writer of its own, and handed on in
+// order: unpacking the descriptions would otherwise be most of the time. Runs are small
+// enough that the few in flight hold little memory.
+constexpr size_t encodeRun = 256;
 
-// Encodes the library; with `put`, hands the text over in pieces as it grows.
-bool encodeTo(JsonWriter &w, const std::vector<const Folder *> &folders,
-              const std::vector<const Video *> &videos,
-              const std::function<bool(std::string_view)> *put)
+struct EncodeRun {
+    size_t from = 0;
+    size_t to = 0;
+    std::unique_ptr<JsonWriter> out;
+    std::atomic<bool> claimed = false;
+    QSemaphore done;
+};
+
+void encodeRecords(const std::vector<const Video *> &videos, EncodeRun &run)
 {
+    thread_local QByteArray scratch;
+    for (size_t i = run.from; i < run.to; ++i)
+        videos[i]->toJson(*run.out, videos[i]->summary.utf8(scratch));
+    if (scratch.capacity() > 64 * 1024)
+        scratch = QByteArray();
+}
+
+// Encodes the library and hands its text to `put` in pieces, in order.
+bool encodeTo(const std::vector<const Folder *> &folders, const std::vector<const Video *> &videos,
+              const std::function<bool(std::string_view)> &put)
+{
+    JsonWriter w;
     w.startObject();
     w.key("app");
     w.string(QStringLiteral("Mivora"));
@@ -428,14 +572,59 @@ bool encodeTo(JsonWriter &w, const std::vector<const Folder *> &folders,
     w.endArray();
     w.key("videos");
     w.startArray();
-    for (const Video *v : videos) {
-        v->toJson(w);
-        if (put && w.size() >= pieceSize && !w.drain(*put))
-            return false;
+    if (!w.drain(put))
+        return false;
+
+    // Runs no pool thread has started yet are encoded here, so a busy pool never stalls
+    // the save. A task outliving its run only sees it claimed.
+    QThreadPool *pool = QThreadPool::globalInstance();
+    const size_t inFlight = size_t(std::clamp(2 * pool->maxThreadCount(), 2, 32));
+    std::deque<std::shared_ptr<EncodeRun>> ahead;
+    std::vector<std::unique_ptr<JsonWriter>> spare;
+    size_t next = 0;
+    auto startRun = [&] {
+        auto run = std::make_shared<EncodeRun>();
+        run->from = next;
+        run->to = std::min(videos.size(), next + encodeRun);
+        next = run->to;
+        if (spare.empty()) {
+            run->out = std::make_unique<JsonWriter>(encodeRun * 3072);
+        } else {
+            run->out = std::move(spare.back());
+            spare.pop_back();
+        }
+        run->out->resumeArray(run->from == 0);
+        pool->start([run, &videos] {
+            if (!run->claimed.exchange(true)) {
+                encodeRecords(videos, *run);
+                run->done.release();
+            }
+        });
+        ahead.push_back(std::move(run));
+    };
+    bool ok = true;
+    while (ok && (next < videos.size() || !ahead.empty())) {
+        while (ahead.size() < inFlight && next < videos.size())
+            startRun();
+        std::shared_ptr<EncodeRun> run = std::move(ahead.front());
+        ahead.pop_front();
+        if (!run->claimed.exchange(true))
+            encodeRecords(videos, *run);
+        else
+            run->done.acquire();
+        ok = run->out->drain(put);
+        spare.push_back(std::move(run->out));
     }
+    // On a failed write, the runs still in flight finish before the records may go.
+    for (const auto &run : ahead) {
+        if (run->claimed.exchange(true))
+            run->done.acquire();
+    }
+    if (!ok)
+        return false;
     w.endArray();
     w.endObject();
-    return !put || w.drain(*put);
+    return w.drain(put);
 }
 
 } // namespace
@@ -446,13 +635,17 @@ QByteArray LibraryFile::encode(const std::vector<const Folder *> &folders,
     // Growing the output buffer by doubling would copy a large library several times.
     size_t estimate = 256 + folders.size() * 256;
     for (const Video *v : videos) {
-        estimate += 800 + v->summary.utf8().size() +
-                    2 * size_t(v->title.size() + v->note.size() + v->aiSummary.size() +
-                               v->author.size());
+        estimate +=
+            800 + size_t(v->summary.size()) +
+            2 * size_t(v->title.size() + v->note.size() + v->aiSummary.size() + v->author.size());
     }
-    JsonWriter w(estimate);
-    encodeTo(w, folders, videos, nullptr);
-    return w.take();
+    QByteArray text;
+    text.reserve(qsizetype(estimate));
+    encodeTo(folders, videos, [&text](std::string_view piece) {
+        text.append(piece.data(), qsizetype(piece.size()));
+        return true;
+    });
+    return text;
 }
 
 bool LibraryFile::write(const QString &path, const std::vector<const Folder *> &folders,
@@ -461,8 +654,7 @@ bool LibraryFile::write(const QString &path, const std::vector<const Folder *> &
     return writeAtomically(
         path,
         [&](const std::function<bool(std::string_view)> &put) {
-            JsonWriter w(pieceSize + (64 << 10));
-            return encodeTo(w, folders, videos, &put);
+            return encodeTo(folders, videos, put);
         },
         error);
 }

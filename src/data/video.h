@@ -8,8 +8,10 @@
 #include <QStringList>
 #include <QUrl>
 
+#include <memory>
 #include <optional>
 #include <string_view>
+#include <vector>
 
 class JsonWriter;
 namespace simdjson::dom {
@@ -24,24 +26,40 @@ QString name(MetadataState s);
 MetadataState fromName(QStringView name);
 } // namespace MetadataStates
 
-// A long text kept in UTF-8: descriptions are most of a large library's memory, and
-// UTF-16 takes twice the room for their Latin letters. Assigned from and read as a QString.
+// A long text kept in UTF-8, and compressed when long: descriptions are most of a large
+// library's memory. Assigned from and read as a QString. Copies share their bytes, and any
+// thread may read a text while others read it too.
 class Utf8Text {
 public:
+    // Shorter texts stay plain: a frame's header and the lack of repeats eat the gain.
+    static constexpr qsizetype CompressFrom = 200;
+
     Utf8Text() = default;
     Utf8Text(const QString &text);
     // `utf8` must be valid UTF-8 (as a JSON reader's strings are).
     static Utf8Text fromUtf8(std::string_view utf8);
 
-    QString toString() const { return QString::fromUtf8(_utf8); }
+    QString toString() const;
     operator QString() const { return toString(); }
-    std::string_view utf8() const { return {_utf8.constData(), size_t(_utf8.size())}; }
-    bool isEmpty() const { return _utf8.isEmpty(); }
+    // The plain bytes: shared when kept plain, unpacked when kept compressed.
+    QByteArray utf8() const;
+    // The plain bytes without a new buffer: its own when kept plain, else unpacked into
+    // `scratch`. Valid while both are unchanged.
+    std::string_view utf8(QByteArray &scratch) const;
+    bool isEmpty() const { return _bytes.isEmpty(); }
+    bool isCompressed() const { return _compressed; }
+    // The plain text's size in bytes, without unpacking it.
+    qsizetype size() const;
+    // The bytes it holds, compressed or not.
+    qsizetype storedSize() const { return _bytes.size(); }
 
-    friend bool operator==(const Utf8Text &a, const Utf8Text &b) { return a._utf8 == b._utf8; }
+    friend bool operator==(const Utf8Text &a, const Utf8Text &b);
 
 private:
-    QByteArray _utf8;
+    void keep(std::string_view utf8);
+
+    QByteArray _bytes;
+    bool _compressed = false;
 };
 
 // Values that are derived from the link unless given.
@@ -127,7 +145,13 @@ public:
     // The aspect ratio a link gets when nobody says otherwise.
     static double defaultAspectRatio(const QUrl &uri, std::optional<Source> source);
 
-    void toJson(JsonWriter &out) const;
+    void toJson(JsonWriter &out) const
+    {
+        QByteArray scratch;
+        toJson(out, summary.utf8(scratch));
+    }
+    // With the description already unpacked (writers reuse one buffer for all).
+    void toJson(JsonWriter &out, std::string_view summaryUtf8) const;
     // None when "url" is missing, not a string, or has no host. Throws JsonTypeError for
     // any other member of the wrong type.
     static std::optional<Video> fromJson(const simdjson::dom::object &o);

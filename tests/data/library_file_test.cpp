@@ -1,4 +1,6 @@
+#include "data/json_writer.h"
 #include "data/library.h"
+#include "data/library_file.h"
 #include "data/library_lock.h"
 
 #include <QDir>
@@ -7,6 +9,8 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <algorithm>
 
 #include <gtest/gtest.h>
 
@@ -108,7 +112,8 @@ TEST(LibraryFile, UnreadableFileIsKeptBeforeItIsReplaced)
     const Case cases[] = {
         {"not json", "{\"videos\": [", 0},
         // What was read before the fault stays.
-        {"truncated after an item", R"({"videos":[{"url":"https://example.com/a"},{"url":"https://exa)", 1},
+        {"truncated after an item",
+         R"({"videos":[{"url":"https://example.com/a"},{"url":"https://exa)", 1},
         {"not an object", "[1, 2]", 0},
         {"wrong type midway",
          R"({"videos":[{"url":"https://example.com/a"},{"url":"https://example.com/b","title":5},{"url":"https://example.com/c"}]})",
@@ -252,24 +257,42 @@ TEST(LibraryFile, TopLevelIsReadInAnyOrderAndShape)
         {"videos before folders, other members around them",
          R"({"extra":{"deep":[1,{"x":[]}],"s":"}]"},"videos":[)" + a +
              R"(],"folders":[{"id":"F","name":"n"}],"app":"Mivora","version":1})",
-         {QStringLiteral("https://example.com/a")}, 1, false},
+         {QStringLiteral("https://example.com/a")},
+         1,
+         false},
         {"a repeated member counts once, the first",
-         R"({"videos":[)" + a + R"(],"videos":[)" + b + "]}", {QStringLiteral("https://example.com/a")}, 0,
+         R"({"videos":[)" + a + R"(],"videos":[)" + b + "]}",
+         {QStringLiteral("https://example.com/a")},
+         0,
          false},
         {"null members", R"({"folders":null,"videos":null})", {}, 0, false},
         {"elements that are not objects are skipped",
-         R"({"videos":[1,"x",null,[)" + b + "],true," + a + "]}", {QStringLiteral("https://example.com/a")},
-         0, false},
-        {"text after the library keeps what came before it", R"({"videos":[)" + a + "]} trailing",
-         {QStringLiteral("https://example.com/a")}, 0, true},
-        {"a member of the wrong type", R"({"folders":[{"id":"F","name":"n"}],"videos":5})", {}, 1, true},
+         R"({"videos":[1,"x",null,[)" + b + "],true," + a + "]}",
+         {QStringLiteral("https://example.com/a")},
+         0,
+         false},
+        {"text after the library keeps what came before it",
+         R"({"videos":[)" + a + "]} trailing",
+         {QStringLiteral("https://example.com/a")},
+         0,
+         true},
+        {"a member of the wrong type",
+         R"({"folders":[{"id":"F","name":"n"}],"videos":5})",
+         {},
+         1,
+         true},
         {"a broken item ends the read after the items before it",
          R"({"videos":[)" + a + R"(,{"url":"https://example.com/b","note":tru}]})",
-         {QStringLiteral("https://example.com/a")}, 0, true},
+         {QStringLiteral("https://example.com/a")},
+         0,
+         true},
         {"white space only", " \n\t ", {}, 0, false},
         {"white space between all parts",
-         " { \"app\" : \"Mivora\" ,\n \"version\" : 1 , \"videos\" : [ " + a + " , 7 ] , \"folders\" : [ ] } \n",
-         {QStringLiteral("https://example.com/a")}, 0, false},
+         " { \"app\" : \"Mivora\" ,\n \"version\" : 1 , \"videos\" : [ " + a +
+             " , 7 ] , \"folders\" : [ ] } \n",
+         {QStringLiteral("https://example.com/a")},
+         0,
+         false},
     };
     for (const Case &c : cases) {
         QTemporaryDir dir;
@@ -282,7 +305,8 @@ TEST(LibraryFile, TopLevelIsReadInAnyOrderAndShape)
             urls.append(v->url);
         EXPECT_EQ(urls, c.urls) << c.name;
         EXPECT_EQ(int(lib.folders().size()), c.folders) << c.name;
-        EXPECT_EQ(!lib.loadError().isEmpty(), c.error) << c.name << ": " << lib.loadError().toStdString();
+        EXPECT_EQ(!lib.loadError().isEmpty(), c.error)
+            << c.name << ": " << lib.loadError().toStdString();
     }
 }
 
@@ -358,5 +382,159 @@ TEST(LibraryFile, ChangeWhileASaveCopiesTheLibraryIsSavedToo)
             QTest::qWait(10);
         EXPECT_EQ(readFile(path(dir)), lib.encode()) << "change " << change;
         EXPECT_GE(saved.count(), 1);
+    }
+}
+
+TEST(LibraryFile, LongDescriptionsComeBackByteForByte)
+{
+    const QString texts[] = {
+        QStringLiteral("Part one \"quoted\"\\ and a tab\there.\n").repeated(12),
+        QStringLiteral("Таймкоды:\n0:00 Вступление\n1:10 Отбор материала 😀\n").repeated(8),
+        QStringLiteral("a control \x01 character, then more text that goes on ").repeated(6),
+        QStringLiteral("short"),
+    };
+    std::vector<std::unique_ptr<Video>> owned;
+    std::vector<const Video *> videos;
+    for (const QString &t : texts) {
+        owned.push_back(std::make_unique<Video>(
+            QStringLiteral("https://example.com/%1").arg(owned.size()), std::nullopt));
+        owned.back()->summary = t;
+        videos.push_back(owned.back().get());
+    }
+    const QByteArray written = LibraryFile::encode({}, videos);
+    const LibraryFile::Decoded read = LibraryFile::decode(written);
+    ASSERT_EQ(read.videos.size(), std::size(texts));
+    std::vector<const Video *> back;
+    for (const auto &v : read.videos) {
+        const auto i = v->url.section(u'/', -1).toInt();
+        EXPECT_EQ(v->summary.toString(), texts[i]);
+        EXPECT_EQ(v->summary.isCompressed(), i < 3);
+        back.push_back(v.get());
+    }
+    std::sort(back.begin(), back.end(),
+              [](const Video *a, const Video *b) { return a->url < b->url; });
+    EXPECT_EQ(LibraryFile::encode({}, back), written);
+
+    // Enough records that the pool compresses some runs while reading goes on.
+    std::vector<const Video *> many(5000, owned[1].get());
+    const LibraryFile::Decoded manyRead = LibraryFile::decode(LibraryFile::encode({}, many));
+    ASSERT_EQ(manyRead.videos.size(), many.size());
+    int wrong = 0;
+    for (const auto &v : manyRead.videos)
+        wrong += !v->summary.isCompressed() || v->summary.toString() != texts[1];
+    EXPECT_EQ(wrong, 0);
+}
+
+namespace {
+// The library's text as one writer in one pass writes it.
+QByteArray encodedInOnePass(const std::vector<const Video *> &videos)
+{
+    JsonWriter w;
+    w.startObject();
+    w.key("app");
+    w.string(QStringLiteral("Mivora"));
+    w.key("version");
+    w.integer(1);
+    w.key("folders");
+    w.startArray();
+    w.endArray();
+    w.key("videos");
+    w.startArray();
+    for (const Video *v : videos)
+        v->toJson(w);
+    w.endArray();
+    w.endObject();
+    return w.take();
+}
+
+std::vector<std::unique_ptr<Video>> numberedItems(int count)
+{
+    std::vector<std::unique_ptr<Video>> items;
+    for (int i = 0; i < count; ++i) {
+        items.push_back(std::make_unique<Video>(
+            QStringLiteral("https://example.com/%1").arg(i), std::nullopt,
+            VideoInit{.createdAt = QDateTime::fromSecsSinceEpoch(2'000'000'000 - i, Qt::UTC)}));
+        items.back()->title = QStringLiteral("Видео %1").arg(i);
+        if (i % 3 != 0)
+            items.back()->summary =
+                QStringLiteral("Описание %1, и ещё немного текста. ").arg(i).repeated(8);
+    }
+    return items;
+}
+
+QStringList urlsOf(const std::vector<std::unique_ptr<Video>> &items)
+{
+    QStringList urls;
+    for (const auto &v : items)
+        urls.append(v->url);
+    return urls;
+}
+} // namespace
+
+TEST(LibraryFile, ItemsWrittenAndReadInRunsMakeOneDocument)
+{
+    // Around the sizes of the runs the writer and the reader hand to other threads.
+    for (const int count : {0, 1, 255, 256, 257, 511, 512, 513, 1300}) {
+        const auto items = numberedItems(count);
+        std::vector<const Video *> videos;
+        for (const auto &v : items)
+            videos.push_back(v.get());
+        const QByteArray expected = encodedInOnePass(videos);
+        EXPECT_EQ(LibraryFile::encode({}, videos), expected) << count;
+
+        QTemporaryDir dir;
+        QString error;
+        ASSERT_TRUE(LibraryFile::write(path(dir), {}, videos, &error)) << error.toStdString();
+        EXPECT_EQ(readFile(path(dir)), expected) << count;
+
+        const LibraryFile::Decoded read = LibraryFile::read(path(dir));
+        EXPECT_TRUE(read.error.isEmpty()) << count << ": " << read.error.toStdString();
+        EXPECT_EQ(urlsOf(read.videos), urlsOf(items)) << count;
+        std::vector<const Video *> back;
+        for (const auto &v : read.videos)
+            back.push_back(v.get());
+        EXPECT_EQ(LibraryFile::encode({}, back), expected) << count;
+    }
+}
+
+TEST(LibraryFile, AFaultInAnyRunKeepsExactlyTheItemsBeforeIt)
+{
+    const auto items = numberedItems(1300);
+    std::vector<const Video *> videos;
+    for (const auto &v : items)
+        videos.push_back(v.get());
+    const QByteArray text = LibraryFile::encode({}, videos);
+    const QByteArray marker = R"({"id":")";
+    struct Case {
+        const char *name;
+        QByteArray broken; // put in front of the item's first member
+        QByteArray after;  // put after the whole document
+        QString error;     // a part of the message
+    };
+    const Case cases[] = {
+        {"a member of the wrong type", R"("title":5,)", "", QStringLiteral("title")},
+        {"a broken value", R"("note":tru,)", "", QString()},
+        {"a wrong type before text after the library", R"("tags":"x",)", " trailing",
+         QStringLiteral("tags")},
+    };
+    for (const Case &c : cases) {
+        for (const int at : {0, 511, 512, 1299}) {
+            // The items' ids are all different, so the at-th "{"id":" starts item `at`.
+            qsizetype pos = text.indexOf("\"videos\":[");
+            for (int i = 0; i <= at; ++i)
+                pos = text.indexOf(marker, pos + 1);
+            ASSERT_GE(pos, 0);
+            QByteArray damaged = text;
+            damaged.insert(pos + 1, c.broken);
+            damaged.append(c.after);
+
+            const LibraryFile::Decoded read = LibraryFile::decode(damaged);
+            EXPECT_FALSE(read.error.isEmpty()) << c.name << " at " << at;
+            if (!c.error.isEmpty()) {
+                EXPECT_TRUE(read.error.contains(c.error))
+                    << c.name << " at " << at << ": " << read.error.toStdString();
+            }
+            EXPECT_EQ(urlsOf(read.videos), urlsOf(items).mid(0, at)) << c.name << " at " << at;
+        }
     }
 }

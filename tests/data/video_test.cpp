@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
+#include <vector>
+
 namespace {
 std::optional<Video> read(const std::string &json)
 {
@@ -235,4 +239,89 @@ TEST(VideoDerived, SearchTextIsFoldedAndCachedUntilTouch)
     EXPECT_EQ(v.searchText(), text); // cached
     v.touch();
     EXPECT_TRUE(v.searchText().contains(u"новая заметка"));
+}
+
+namespace {
+const QString longAscii = QStringLiteral(
+    "Full walkthrough of the edit, from the first cut to the export settings.\n\n"
+    "0:00 Intro\n0:42 Importing the footage\n3:15 Rough cut\n7:58 Colour\n12:30 Sound\n"
+    "15:02 Export\n\nGear: https://example.com/gear?ref=desc\nLUTs: https://example.com/luts\n"
+    "Patreon: https://patreon.com/someone \"thanks\" to everyone who supports the channel!\n"
+    "#editing #premiere #color");
+const QString longCyrillic = QStringLiteral(
+    "Сегодня разбираем монтаж свадебного фильма от начала до конца: как отобрать дубли, "
+    "собрать черновую сборку, выровнять цвет и звук, и что делать, если клиент просит "
+    "переделать финал за день до сдачи.\n\n"
+    "Таймкоды:\n0:00 Вступление\n1:10 Отбор материала\n5:45 Черновая сборка\n"
+    "11:20 Цветокоррекция\n18:05 Звук\n\nКурс по монтажу: https://example.ru/kurs\n"
+    "Пишите вопросы в комментариях 😀");
+} // namespace
+
+TEST(Utf8Text, LongTextsAreKeptCompressedAndReadBackUnchanged)
+{
+    const struct {
+        const char *name;
+        QString text;
+        bool compressed;
+    } cases[] = {
+        {"empty", QString(), false},
+        {"short", QStringLiteral("склейка на 0:42, https://example.com"), false},
+        {"just under the limit", QString(Utf8Text::CompressFrom - 1, u'a'), false},
+        {"at the limit", QString(Utf8Text::CompressFrom, u'a'), true},
+        {"long ASCII", longAscii, true},
+        {"long Cyrillic", longCyrillic, true},
+        {"Cyrillic repeated", longCyrillic.repeated(20), true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QByteArray utf8 = c.text.toUtf8();
+        const Utf8Text fromString(c.text);
+        const Utf8Text fromBytes = Utf8Text::fromUtf8({utf8.constData(), size_t(utf8.size())});
+        for (const Utf8Text &t : {fromString, fromBytes}) {
+            EXPECT_EQ(t.isCompressed(), c.compressed);
+            EXPECT_EQ(t.isEmpty(), c.text.isEmpty());
+            EXPECT_EQ(t.toString(), c.text);
+            EXPECT_EQ(t.utf8(), utf8);
+            if (c.compressed) {
+                EXPECT_LT(t.storedSize(), utf8.size());
+            }
+        }
+        EXPECT_EQ(fromString, fromBytes);
+        EXPECT_EQ(Utf8Text(fromString), fromString);
+    }
+}
+
+TEST(Utf8Text, EqualityLooksAtTheTextNotTheCopy)
+{
+    const Utf8Text a(longCyrillic);
+    ASSERT_TRUE(a.isCompressed());
+    // Compressed apart, on another thread: still equal.
+    Utf8Text b;
+    std::thread([&b] { b = Utf8Text(longCyrillic); }).join();
+    EXPECT_EQ(a, b);
+    QString changed = longCyrillic;
+    changed[40] = u'ж';
+    EXPECT_FALSE(a == Utf8Text(changed));
+    EXPECT_FALSE(a == Utf8Text(longAscii));
+    EXPECT_FALSE(a == Utf8Text());
+}
+
+TEST(Utf8Text, ThreadsReadOneCompressedTextAtOnce)
+{
+    // Search folds shared copies on several threads.
+    const SearchParts parts{.title = QStringLiteral("Монтаж"), .summary = longCyrillic + longAscii};
+    ASSERT_TRUE(parts.summary.isCompressed());
+    const QString folded = parts.fold();
+    std::atomic<int> wrong = 0;
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t)
+        threads.emplace_back([&] {
+            for (int i = 0; i < 200; ++i) {
+                if (parts.fold() != folded || parts.summary.toString() != longCyrillic + longAscii)
+                    ++wrong;
+            }
+        });
+    for (auto &t : threads)
+        t.join();
+    EXPECT_EQ(wrong, 0);
 }
