@@ -9,6 +9,7 @@
 int main(int argc, char *argv[])
 {
     useHugePagesForHeap(argv);
+    limitHeapArenas();
     QCoreApplication app(argc, argv);
     // The same support folder as the desktop program.
     QCoreApplication::setOrganizationName(QStringLiteral("Mivora"));

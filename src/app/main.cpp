@@ -25,6 +25,7 @@ Q_IMPORT_QML_PLUGIN(MivoraPlugin)
 int main(int argc, char *argv[])
 {
     useHugePagesForHeap(argv);
+    limitHeapArenas();
     WebPlayer::initialize();
     QGuiApplication app(argc, argv);
     QCoreApplication::setOrganizationName(QStringLiteral("Mivora"));

@@ -24,11 +24,21 @@ void useHugePagesForHeap(char **argv)
     // Still here: run as we are.
 }
 
+void limitHeapArenas()
+{
+    const char *tunables = std::getenv("GLIBC_TUNABLES");
+    if (std::getenv("MALLOC_ARENA_MAX") ||
+        (tunables && std::strstr(tunables, "glibc.malloc.arena_max")))
+        return;
+    mallopt(M_ARENA_MAX, 4);
+}
+
 void releaseFreeHeap()
 {
     malloc_trim(0);
 }
 #else
+void limitHeapArenas() {}
 void useHugePagesForHeap(char **) {}
 void releaseFreeHeap() {}
 #endif
