@@ -8,10 +8,8 @@
 #include <QStringList>
 #include <QUrl>
 
-#include <memory>
 #include <optional>
 #include <string_view>
-#include <vector>
 
 class JsonWriter;
 namespace simdjson::dom {
