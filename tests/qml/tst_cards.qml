@@ -17,12 +17,16 @@ Item {
     })
     // The roles each component takes, with changes.
     function props(changes, rowRoles) {
-        const out = Object.assign({}, item, changes)
-        for (const key of rowRoles ? ["title", "hasNote", "gridAspect"] : ["aiSummary"])
+        const out = merged(changes)
+        out.face = faceOf(out)
+        for (const key of rowRoles ? ["title", "hasNote", "gridAspect", "isWatched"]
+                                   : ["aiSummary", "isWatched"])
             delete out[key]
-        if (!rowRoles)
-            out.face = faceOf(out)
         return out
+    }
+    // The item's roles with changes, before any is left out.
+    function merged(changes) {
+        return Object.assign({}, item, changes)
     }
     // The card's texts as the item list gives them.
     function faceOf(v) {
@@ -85,12 +89,12 @@ Item {
             const card = createTemporaryObject(cardComponent, root, props({ isWatched: false, author: "" }))
             const title = findNamed(card, "title")
             compare(title.text, "\u2022\u2005Color grading basics")
-            card.face = faceOf(props({ author: "" }))
+            card.face = faceOf(merged({ author: "" }))
             compare(title.text, "Color grading basics")
             verify(!shows(findNamed(card, "author")))
             compare(findNamed(card, "date").text, "3 мар")
             compare(card.Accessible.description, "3 мар · YouTube · 1:02:05")
-            card.face = faceOf(props({ author: "Anna" }))
+            card.face = faceOf(merged({ author: "Anna" }))
             compare(card.Accessible.description, "Anna · 3 мар · YouTube · 1:02:05")
             verify(shows(findNamed(card, "author")))
             compare(findNamed(card, "date").text, " · 3 мар")
@@ -103,7 +107,7 @@ Item {
             const date = findNamed(card, "date")
             verify(!author.truncated)
             compare(date.x, author.contentWidth)
-            card.face = faceOf(props({ author: "Anna Karenina, Leo Tolstoy and the whole Moscow Art Theatre" }))
+            card.face = faceOf(merged({ author: "Anna Karenina, Leo Tolstoy and the whole Moscow Art Theatre" }))
             verify(author.truncated)
             compare(date.x, author.contentWidth)
             verify(date.x + date.width <= findNamed(card, "metaLine").width)

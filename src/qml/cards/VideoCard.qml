@@ -22,7 +22,6 @@ Pressable {
     required property string thumbnailUrl
     required property string shortDate
     required property bool isFavorite
-    required property bool isWatched
     required property string metadataState
     required property string category
     required property bool selected

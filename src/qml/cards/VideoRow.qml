@@ -19,12 +19,13 @@ Pressable {
     required property string thumbnailUrl
     required property string shortDate
     required property bool isFavorite
-    required property bool isWatched
     required property string metadataState
     required property string category
     required property bool selected
     required property bool selecting
     required property bool active
+    // The texts, in one role (CardRules.face).
+    required property cardFace face
 
     signal activated()
     // A point in the window, where the menu opens.
@@ -45,7 +46,7 @@ Pressable {
 
     Accessible.role: Accessible.Button
     Accessible.name: displayTitle
-    Accessible.description: CardRules.description(author, shortDate, sourceName, durationText)
+    Accessible.description: face.description
     Accessible.selectable: selecting
     Accessible.selected: selected
 
@@ -94,8 +95,7 @@ Pressable {
         VideoTitle {
             objectName: "title"
             width: parent.width
-            displayTitle: row.displayTitle
-            isWatched: row.isWatched
+            text: row.face.title
         }
         MText {
             objectName: "meta"
