@@ -134,7 +134,7 @@ void LibrarySearch::copyAllNow()
         ++*_queued;
         QMetaObject::invokeMethod(
             _worker,
-            [w = _worker, batch = std::move(batches[r]), walk, queued = _queued] {
+            [w = _worker, batch = std::move(batches[r]), queued = _queued] {
                 w->put(*batch);
                 batch->clear();
                 --*queued;
