@@ -1,5 +1,6 @@
 #include "bench_window.h"
 #include "data/library_search.h"
+#include "ui/library/masonry_model.h"
 #include "ui/nav.h"
 #include "ui/search/search_screen_state.h"
 
@@ -27,9 +28,11 @@ Q_IMPORT_QML_PLUGIN(MivoraPlugin)
 
 // The search screen with a large library, under a real display (Xvfb):
 //   search_frames LIBRARY.json [--size WxH]      (SEARCH_FRAMES_KEYS=1 lists every key)
+// SEARCH_FRAMES_OPEN_AFTER=MS opens search that long after the window shows, apart from the
+// first frames (a software renderer compiles its shaders then, and the index may be ready).
 // 1. start-up: when the search index is ready, and the longest time the interface thread was
 //    busy at a stretch meanwhile, with a query typed into the search field right away; then
-//    that query's answer up to its first frame;
+//    that query's answer up to its first frame, and on until every card near the view is made;
 // 2. typing once the index is ready: from each key press to the first frame that shows its
 //    results (p50, p95, max; wall time and the interface thread's CPU time), and the longest
 //    interface-thread stretch while typing. Once with queries as broad as a first letter
@@ -169,6 +172,8 @@ int main(int argc, char **argv)
 
     // 1. Open search at once and type a query while the index is being built. The screen's
     //    own making is not the build's doing: the watch starts once it exists.
+    if (const int wait = qEnvironmentVariableIntValue("SEARCH_FRAMES_OPEN_AFTER"); wait > 0)
+        QTest::qWait(wait);
     services->nav()->go(AppTab::Search);
     SearchScreenState *state = nullptr;
     (void)QTest::qWaitFor(
@@ -201,6 +206,16 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "the query typed during the build was not answered\n");
     QObject::disconnect(onFrame);
     const double answeredAfter = double(typed.nsecsElapsed()) / 1e6;
+    // Cards may be made over the next frames: the stall counts until the grid is complete.
+    const auto complete = [&] {
+        const auto grids = window->findChildren<MasonryModel *>();
+        return std::none_of(grids.begin(), grids.end(), [](const MasonryModel *m) {
+            return m->growing() || m->marginsPending();
+        });
+    };
+    if (!QTest::qWaitFor(complete, 10000))
+        std::fprintf(stderr, "the grid was not complete within 10 s\n");
+    const double completeAfter = double(typed.nsecsElapsed()) / 1e6;
     const double answerCpu = threadCpuMs() - cpu;
     const auto [answerStall, answerStallCpu] = watch.stop();
     std::printf("search open %.0f ms after start-up; index ready %.0f ms after start-up (%.0f ms "
@@ -213,10 +228,11 @@ int main(int argc, char **argv)
     std::printf("while the index was built: interface thread CPU %.0f ms, longest "
                 "interface-thread stretch %.1f ms wall, %.1f ms CPU\n",
                 buildCpu, buildStall, buildStallCpu);
-    std::printf("query typed during the build shown after %.0f ms with %d results; from ready to "
-                "its frame: interface thread CPU %.0f ms, longest stretch %.1f ms wall, %.1f ms "
-                "CPU\n",
-                answeredAfter, state->items()->count(), answerCpu, answerStall, answerStallCpu);
+    std::printf("query typed during the build shown after %.0f ms with %d results, every card "
+                "near the view made after %.0f ms; from ready to then: interface thread CPU %.0f "
+                "ms, longest stretch %.1f ms wall, %.1f ms CPU\n",
+                answeredAfter, state->items()->count(), completeAfter, answerCpu, answerStall,
+                answerStallCpu);
     QTest::qWait(1000);
 
     // 2. Type, key by key, into the focused field.

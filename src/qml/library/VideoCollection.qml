@@ -89,6 +89,8 @@ Item {
                         viewportHeight: flick.height
                         // A new list is drawn with the cards in view; those beyond follow.
                         marginDelay: 50
+                        // A new card costs a few milliseconds to make: a few a frame.
+                        growthStep: 4
                     }
                     Repeater {
                         model: cards

@@ -12,6 +12,22 @@ MasonryModel::MasonryModel(QObject *parent) : QAbstractListModel(parent)
 {
     _margins.setSingleShot(true);
     connect(&_margins, &QTimer::timeout, this, &MasonryModel::fillMargins);
+    _grow.setSingleShot(true);
+    _grow.setInterval(16);
+    connect(&_grow, &QTimer::timeout, this, &MasonryModel::refresh);
+}
+
+void MasonryModel::setGrowthStep(int rows)
+{
+    rows = rows < 1 ? -1 : rows;
+    if (rows == _growthStep)
+        return;
+    _growthStep = rows;
+    if (rows < 0 && _grow.isActive()) {
+        _grow.stop();
+        refresh();
+    }
+    Q_EMIT growthStepChanged();
 }
 
 void MasonryModel::setMarginDelay(int ms)
@@ -407,9 +423,41 @@ std::vector<MasonryModel::Entry> MasonryModel::windowRows()
     return rows;
 }
 
+std::vector<MasonryModel::Entry> MasonryModel::firstNeeded(std::vector<Entry> rows,
+                                                           size_t room) const
+{
+    const double top = _viewportTop;
+    const double bottom = _viewportTop + _viewportHeight;
+    std::vector<char> take(rows.size(), 0);
+    size_t taken = 0;
+    for (int pass = 0; pass < 2 && taken < room; ++pass) {
+        for (size_t i = 0; i < rows.size() && taken < room; ++i) {
+            const bool inView = rows[i].y < bottom && rows[i].y + rows[i].height > top;
+            if (!take[i] && (pass == 1 || inView)) {
+                take[i] = 1;
+                ++taken;
+            }
+        }
+    }
+    std::vector<Entry> out;
+    out.reserve(taken);
+    for (size_t i = 0; i < rows.size(); ++i) {
+        if (take[i])
+            out.push_back(std::move(rows[i]));
+    }
+    return out;
+}
+
 void MasonryModel::updateWindow()
 {
-    const std::vector<Entry> next = windowRows();
+    std::vector<Entry> next = windowRows();
+    const size_t room = _window.size() + size_t(std::max(_growthStep, 0));
+    if (_growthStep > 0 && next.size() > room) {
+        next = firstNeeded(std::move(next), room);
+        _grow.start();
+    } else {
+        _grow.stop();
+    }
     const size_t live = _live;
 
     // Rows that stay: known by id, in an order that both lists share.

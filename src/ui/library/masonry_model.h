@@ -27,6 +27,10 @@ class VideoListModel;
 // marginDelay of 0 or more, the rows in the margins that show other items than before follow
 // that many milliseconds later, so the frame that shows the new list waits for fewer cards.
 //
+// Making a delegate costs far more than rebinding one: with a growthStep of 1 or more, a
+// window that needs many more rows than exist grows by that many rows a turn, those in view
+// first, so that no one frame makes them all.
+//
 // Delegates place themselves from the roles x, y, width and height (e.g. `required x`);
 // tileWidth is the card's width, sourceRow its row in the source model.
 class MasonryModel : public QAbstractListModel {
@@ -48,6 +52,8 @@ class MasonryModel : public QAbstractListModel {
     Q_PROPERTY(qreal thumbnailGap READ thumbnailGap CONSTANT)
     // -1: the margins follow a change of the list at once.
     Q_PROPERTY(int marginDelay READ marginDelay WRITE setMarginDelay NOTIFY marginDelayChanged)
+    // -1: the window takes every row it needs at once.
+    Q_PROPERTY(int growthStep READ growthStep WRITE setGrowthStep NOTIFY growthStepChanged)
 
 public:
     explicit MasonryModel(QObject *parent = nullptr);
@@ -69,6 +75,10 @@ public:
     void setMarginDelay(int ms);
     // True while the margins wait to follow a change of the list.
     bool marginsPending() const { return _tight; }
+    int growthStep() const { return _growthStep; }
+    void setGrowthStep(int rows);
+    // True while the window still lacks rows it needs.
+    bool growing() const { return _grow.isActive(); }
 
     // Columns for a usable width (the available width less 32).
     Q_INVOKABLE static int gridColumns(qreal usableWidth);
@@ -96,6 +106,7 @@ Q_SIGNALS:
     void contentHeightChanged();
     void geometryChanged();
     void marginDelayChanged();
+    void growthStepChanged();
 
 private:
     struct Entry {
@@ -126,6 +137,8 @@ private:
     void fillMargins();
     // The rows near the viewport, from the layout.
     std::vector<Entry> windowRows();
+    // At most `room` of `rows`, those in view first, still in source order.
+    std::vector<Entry> firstNeeded(std::vector<Entry> rows, size_t room) const;
     // Moves the exposed rows to windowRows() by inserts, removes and changes.
     void updateWindow();
     void sourceReset();
@@ -164,4 +177,6 @@ private:
     // The margins keep only the rows they showed until _margins fires.
     bool _tight = false;
     QTimer _margins;
+    int _growthStep = -1;
+    QTimer _grow; // the next step of growth, a frame later
 };

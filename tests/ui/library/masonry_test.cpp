@@ -501,6 +501,43 @@ TEST_F(MasonryModelTest, AChangedListShowsTheCardsInViewFirstAndFillsTheMarginsL
     EXPECT_EQ(mirror.resets, 0);
 }
 
+TEST_F(MasonryModelTest, AWindowThatNeedsManyNewRowsGrowsByItsStepThoseInViewFirst)
+{
+    model.setGrowthStep(4);
+    const int before = model.rowCount();
+    size_t largestInsert = 0;
+    QObject::connect(&model, &QAbstractItemModel::rowsInserted,
+                     [&](const QModelIndex &, int first, int last) {
+                         largestInsert = std::max(largestInsert, size_t(last - first + 1));
+                     });
+    // Far down and twice as tall: the margin above alone needs more rows than exist.
+    model.setViewportTop(3000);
+    model.setViewportHeight(1400);
+    EXPECT_TRUE(model.growing());
+    EXPECT_LE(model.rowCount(), before + 8); // one step for each of the two changes
+    const std::vector<Row> full = expectedWindow(model, source);
+    const std::vector<Row> shown = readAll(model);
+    EXPECT_EQ(mirror.rows(), shown);
+    ASSERT_LT(shown.size(), full.size());
+    for (const Row &r : shown)
+        EXPECT_NE(std::find(full.begin(), full.end(), r), full.end()) << r.id.toStdString();
+    for (const Row &r : full) {
+        if (r.y < 4400 && r.y + r.height > 3000) {
+            EXPECT_NE(std::find(shown.begin(), shown.end(), r), shown.end())
+                << r.id.toStdString() << " is in view";
+        }
+    }
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !model.growing(); }, 5000));
+    expectConsistent();
+    EXPECT_LE(largestInsert, 4u);
+    EXPECT_EQ(mirror.resets, 0);
+    // Without a step the window takes what it needs at once.
+    model.setGrowthStep(-1);
+    model.setViewportHeight(4000);
+    EXPECT_FALSE(model.growing());
+    expectConsistent();
+}
+
 TEST(MasonryModelLazy, LaysOutOnlyAsFarAsTheViewportAndEstimatesTheRest)
 {
     Source source;
