@@ -45,8 +45,9 @@ FoldersOverview::FoldersOverview(Library &library, Prefs &prefs, QObject *parent
         _start.stop();
         TurnBudget::here().cancel(this);
         _walk.reset();
+        _last.reset();
     });
-    connect(&prefs, &Prefs::prefsChanged, this, [this] { schedule(true); });
+    connect(&prefs, &Prefs::prefsChanged, this, &FoldersOverview::prefsChanged);
     // Ready before the tab is first opened.
     schedule(false);
 }
@@ -282,17 +283,33 @@ void FoldersOverview::walkSlice()
 
 void FoldersOverview::finishWalk()
 {
-    Content content = _walk->content(_prefs);
-    _walk.reset();
+    show(_walk->content(_prefs));
+    _last = std::move(_walk);
     _built = true;
+    if (std::exchange(_again, false))
+        _stale = true;
+    schedule(false);
+}
+
+// The preferences only order and name what a walk counted: the last walk's counts are shown
+// again in the new order, without walking the library (a recent search is a preference too).
+void FoldersOverview::prefsChanged()
+{
+    if (_walk || _stale)
+        return; // the walk to come reads the preferences as they are then
+    if (_last)
+        show(_last->content(_prefs));
+    else
+        schedule(true);
+}
+
+void FoldersOverview::show(Content content)
+{
     _subtitle = content.subtitle;
     _hasFolders = content.hasFolders;
     _rows.setRows(std::move(content.rows));
     _tiles.setRows(std::move(content.tiles));
     Q_EMIT changed();
-    if (std::exchange(_again, false))
-        _stale = true;
-    schedule(false);
 }
 
 FoldersOverview::~FoldersOverview() = default;

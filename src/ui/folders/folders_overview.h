@@ -69,6 +69,8 @@ private:
     void schedule(bool changed);
     void walkSlice();
     void finishWalk();
+    void show(Content content);
+    void prefsChanged();
 
     Library &_library;
     Prefs &_prefs;
@@ -81,6 +83,8 @@ private:
     bool _stale = true;
     // The walk in progress, and whether a change came in meanwhile.
     std::unique_ptr<Walk> _walk;
+    // The last complete walk: its counts, shown again when only the preferences change.
+    std::unique_ptr<Walk> _last;
     bool _again = false;
     bool _libraryGone = false;
     // Starts the next walk (while hidden, after the changes settled); its slices follow in

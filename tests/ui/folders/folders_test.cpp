@@ -237,6 +237,41 @@ TEST(FoldersOverviewTest, ReadyWhenFirstShownThenFollowsChangesInTheBackground)
     EXPECT_EQ(overview.rows()->count(), 6);
 }
 
+TEST(FoldersOverviewTest, APreferenceChangeReordersTheLastCountsWithoutAWalk)
+{
+    FoldersEnv env;
+    env.add(QStringLiteral("a"), QStringLiteral("editing"));
+    env.add(QStringLiteral("b"), QStringLiteral("sound"));
+    FoldersOverview &overview = *env.screen.overview();
+    overview.setActive(true);
+    const auto refs = [&] {
+        QStringList out;
+        for (const auto &tile : overview.tiles()->rows())
+            out.append(tile.ref);
+        return out;
+    };
+    const QStringList before = refs();
+    ASSERT_EQ(before.size(), 2);
+    QSignalSpy changed(&overview, &FoldersOverview::changed);
+    // Shown at once, from the counts already made.
+    env.prefs.setPinnedCategories({before[1].mid(QStringLiteral("category:").size())});
+    EXPECT_EQ(refs(), QStringList({before[1], before[0]}));
+    env.prefs.addRecentSearch(QStringLiteral("закат"));
+    EXPECT_EQ(changed.count(), 2);
+    // No walk follows (it would announce its content once more).
+    QTest::qWait(200);
+    EXPECT_EQ(changed.count(), 2);
+    // A change of the library is still walked, and in the order the preferences give.
+    env.add(QStringLiteral("c"), QStringLiteral("editing"));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            const auto &tiles = overview.tiles()->rows();
+            return tiles.size() == 2 && tiles[0].count + tiles[1].count == 3;
+        },
+        5000));
+    EXPECT_EQ(refs()[0], before[1]);
+}
+
 TEST(GroupListModelTest, GroupsThatComeOrGoAreRowsInsertedOrRemoved)
 {
     const auto rowsOf = [](const QStringList &refs) {
