@@ -13,6 +13,7 @@
 #include <array>
 #include <atomic>
 #include <bit>
+#include <numeric>
 #include <unordered_map>
 
 namespace {
@@ -146,17 +147,27 @@ template <typename List> struct OwnItems {
     // An item makes its search text on first use, so only this thread may ask for it.
     static constexpr bool pooled = false;
 };
-struct Copies {
+// Ordered: place i is items[order[i]]; otherwise the copies' own places.
+template <bool Ordered> struct Copies {
     const std::vector<SearchIndex::Copy> &items;
+    std::span<const quint32> order;
     const SearchIndex::Texts &texts;
-    size_t size() const { return items.size(); }
-    Video *video(size_t i) const { return items[i].video; }
+    const SearchIndex::Copy &at(size_t i) const
+    {
+        if constexpr (Ordered)
+            return items[order[i]];
+        else
+            return items[i];
+    }
+    size_t size() const { return Ordered ? order.size() : items.size(); }
+    Video *video(size_t i) const { return at(i).video; }
     QString text(size_t i) const { return texts(i); }
-    quint64 stamp(size_t i) const { return items[i].version; }
+    quint64 stamp(size_t i) const { return at(i).version; }
     QString held(size_t) const { return {}; }
     bool hasTag(size_t i, const QString &tag) const
     {
-        return items[i].tags.contains(tag) || items[i].suggestedTags.contains(tag);
+        const SearchIndex::Copy &c = at(i);
+        return c.tags.contains(tag) || c.suggestedTags.contains(tag);
     }
     static constexpr bool pooled = true;
 };
@@ -209,7 +220,16 @@ std::vector<quint32> SearchIndex::positions(const std::vector<Copy> &items, QStr
                                             const Texts &texts)
 {
     std::vector<quint32> out;
-    run(Copies{items, texts}, query, [&out](size_t i) { out.push_back(quint32(i)); });
+    run(Copies<false>{items, {}, texts}, query, [&out](size_t i) { out.push_back(quint32(i)); });
+    return out;
+}
+
+std::vector<quint32> SearchIndex::positions(const std::vector<Copy> &items,
+                                            std::span<const quint32> order, QStringView query,
+                                            const Texts &texts)
+{
+    std::vector<quint32> out;
+    run(Copies<true>{items, order, texts}, query, [&out](size_t i) { out.push_back(quint32(i)); });
     return out;
 }
 
@@ -223,7 +243,13 @@ QList<Video *> SearchIndex::collect(const Access &items, QStringView query)
 
 void SearchIndex::prepare(const std::vector<Copy> &items, const Texts &texts)
 {
-    sync(Copies{items, texts});
+    sync(Copies<false>{items, {}, texts});
+}
+
+void SearchIndex::prepare(const std::vector<Copy> &items, std::span<const quint32> order,
+                          const Texts &texts)
+{
+    sync(Copies<true>{items, order, texts});
 }
 
 void SearchIndex::expect(size_t entries)
@@ -608,6 +634,25 @@ void SearchIndex::compact()
     _seen.clear();
     for (const quint32 old : order)
         tokenId(before.at(old));
+}
+
+std::vector<quint32> lowerCaseRanks(size_t count, const std::function<QString(size_t)> &text)
+{
+    std::vector<QString> lower(count);
+    for (size_t i = 0; i < count; ++i)
+        lower[i] = text(i).toLower();
+    std::vector<quint32> byText(count);
+    std::iota(byText.begin(), byText.end(), quint32(0));
+    std::sort(byText.begin(), byText.end(),
+              [&lower](quint32 a, quint32 b) { return lower[a] < lower[b]; });
+    std::vector<quint32> ranks(count);
+    quint32 rank = 0;
+    for (size_t k = 0; k < count; ++k) {
+        if (k > 0 && lower[byText[k]] != lower[byText[k - 1]])
+            ++rank;
+        ranks[byText[k]] = rank;
+    }
+    return ranks;
 }
 
 void TagTally::add(const QStringList &tags)
