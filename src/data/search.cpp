@@ -133,7 +133,7 @@ bool hasTag(const Video *v, const QString &tag)
 }
 
 // How the index reads the items of one kind of list, by place. An item's own search text is
-// known by its address and held by the entry, so the address cannot come back for another.
+// known by its address and held by the index, so the address cannot come back for another.
 template <typename List> struct OwnItems {
     const List &items;
     static Video *pointer(const std::unique_ptr<Video> &v) { return v.get(); }
@@ -146,6 +146,7 @@ template <typename List> struct OwnItems {
     bool hasTag(size_t i, const QString &tag) const { return ::hasTag(video(i), tag); }
     // An item makes its search text on first use, so only this thread may ask for it.
     static constexpr bool pooled = false;
+    static constexpr bool holds = true;
 };
 // Ordered: place i is items[order[i]]; otherwise the copies' own places.
 template <bool Ordered> struct Copies {
@@ -163,13 +164,13 @@ template <bool Ordered> struct Copies {
     Video *video(size_t i) const { return at(i).video; }
     QString text(size_t i) const { return texts(i); }
     quint64 stamp(size_t i) const { return at(i).version; }
-    QString held(size_t) const { return {}; }
     bool hasTag(size_t i, const QString &tag) const
     {
         const SearchIndex::Copy &c = at(i);
         return c.tags.contains(tag) || c.suggestedTags.contains(tag);
     }
     static constexpr bool pooled = true;
+    static constexpr bool holds = false; // versions are never used twice
 };
 
 // Indexing many texts is shared out over the pool's threads in chunks of this many items.
@@ -361,12 +362,15 @@ template <typename Access> void SearchIndex::sync(const Access &items)
             known.emplace(_entries[i].video, i);
         std::vector<bool> taken(_entries.size());
         std::vector<Entry> next(n);
+        std::vector<QString> held(Access::holds ? n : 0);
         for (size_t i = 0; i < n; ++i) {
             Entry &e = next[i];
             const auto it = known.find(items.video(i));
             if (it != known.end() && !taken[it->second]) {
                 taken[it->second] = true;
                 e = std::move(_entries[it->second]);
+                if (Access::holds && it->second < _held.size())
+                    held[i] = std::move(_held[it->second]);
             } else {
                 e.video = items.video(i);
             }
@@ -376,7 +380,10 @@ template <typename Access> void SearchIndex::sync(const Access &items)
                 _livePool -= _entries[j].count;
         }
         _entries = std::move(next);
+        _held = std::move(held);
     }
+    if (Access::holds && _held.size() != n)
+        _held.resize(n); // the index was last used with copies
     std::vector<quint32> stale;
     for (size_t i = 0; i < n; ++i) {
         if (items.stamp(i) != _entries[i].stamp)
@@ -390,7 +397,8 @@ template <typename Access> void SearchIndex::sync(const Access &items)
     }
     for (const quint32 i : stale) {
         _entries[i].stamp = items.stamp(i);
-        _entries[i].held = items.held(i);
+        if constexpr (Access::holds)
+            _held[i] = items.held(i);
     }
     if (_pool.size() > 2 * _livePool + 4096)
         compact();

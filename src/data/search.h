@@ -73,10 +73,10 @@ public:
 private:
     struct Entry {
         const Video *video = nullptr;
-        // Which text the ids were taken from. For an item's own text it is the text's
-        // address, and the text is held so that the address stays unique.
+        // Which text the ids were taken from: a copy's version, or an item's own text's
+        // address, that text being held in _held at the same place so that the address
+        // stays unique.
         quint64 stamp = 0;
-        QString held;
         quint32 first = 0;
         quint32 count = 0;
     };
@@ -117,6 +117,7 @@ private:
     void compact();
 
     std::vector<Entry> _entries;
+    std::vector<QString> _held; // for items' own texts only
     std::vector<quint32> _pool; // the token ids of every entry, entry after entry
     size_t _livePool = 0;
     size_t _expected = 0;     // entries announced by expect()

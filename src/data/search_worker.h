@@ -85,6 +85,8 @@ public:
             _orderedSlots.clear();
             _folded.clear();
             _untitled.clear();
+            _categoryKeys = {QString()};
+            _categoryIds = {{QString(), 0}};
             _ranked = false;
             _orderDirty = true;
         }
@@ -132,9 +134,10 @@ public:
             _byVideo[c.video] = at;
             copy.video = c.video;
             copy.suggestedTags = std::move(c.suggestedTags);
-            item.categoryKey = parts.customCategory.isEmpty()
-                                   ? std::move(c.categoryName)
-                                   : CustomCategoryPrefix.toString() + parts.customCategory;
+            item.category =
+                categoryOf(parts.customCategory.isEmpty()
+                               ? c.categoryName
+                               : CustomCategoryPrefix.toString() + parts.customCategory);
             item.created = c.created;
             item.duration = c.duration;
             // The shown title is the item's own where it has one, and that the parts hold.
@@ -256,19 +259,18 @@ public:
         }
         arrange();
         LibrarySearch::CategoryCounts categories;
-        QHash<QString, size_t> index;
+        std::vector<int> index(_categoryKeys.size(), -1); // by category, its place in the answer
         TagTally tags;
         for (const quint32 at : _orderedSlots) {
-            const Item &item = _items[at];
+            const quint32 category = _items[at].category;
             tags.add(_copies[at].tags);
-            if (item.categoryKey.isEmpty())
+            if (_categoryKeys[category].isEmpty())
                 continue;
-            const auto it = index.constFind(item.categoryKey);
-            if (it == index.cend()) {
-                index.insert(item.categoryKey, categories.size());
-                categories.emplace_back(item.categoryKey, 1);
+            if (index[category] < 0) {
+                index[category] = int(categories.size());
+                categories.emplace_back(_categoryKeys[category], 1);
             } else {
-                ++categories[*it].second;
+                ++categories[size_t(index[category])].second;
             }
         }
         _counts(std::move(categories), tags.top(maxTags));
@@ -279,11 +281,11 @@ private:
     struct Item {
         QString id;
         SearchParts parts; // without tags: the copy holds them
-        QString categoryKey;
         // What the orders other than the library's compare.
         qint64 created = 0;
         double duration = 0;
         quint32 titleRank = 0; // valid while _ranked
+        quint32 category = 0;  // in _categoryKeys
     };
     struct Answer {
         LibrarySort sort;
@@ -324,6 +326,18 @@ private:
         }
         for (size_t k = 0; k < which.size(); ++k)
             _folded[which[k]] = std::move(folded[k]);
+    }
+
+    // Items share a few category keys: each is kept once.
+    quint32 categoryOf(const QString &key)
+    {
+        const auto it = _categoryIds.constFind(key);
+        if (it != _categoryIds.cend())
+            return *it;
+        const quint32 id = quint32(_categoryKeys.size());
+        _categoryKeys.push_back(key);
+        _categoryIds.insert(key, id);
+        return id;
     }
 
     QString foldOf(size_t at) const { return _items[at].parts.fold(_copies[at].tags); }
@@ -458,6 +472,8 @@ private:
     std::vector<SearchIndex::Copy> _copies; // the index's part of each item, at its place
     QHash<QString, size_t> _slots;
     std::unordered_map<const Video *, size_t> _byVideo;
+    std::vector<QString> _categoryKeys{QString()};
+    QHash<QString, quint32> _categoryIds{{QString(), 0}};
     // The shown titles of items without a title of their own.
     SideTexts _untitled;
     bool _ranked = false;
