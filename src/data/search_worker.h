@@ -209,7 +209,7 @@ public:
         _complete = true;
         arrange();
         _index.prepare(_copies, _orderedSlots, texts());
-        _folded.clear();
+        _folded = {}; // with its buckets
         _index.squeeze();
         _done(walk);
         if (_pending) {
@@ -231,7 +231,7 @@ public:
         arrange();
         std::vector<quint32> found = _index.positions(_copies, _orderedSlots, text, texts());
         // Once indexed, the words are all a search needs of a text.
-        _folded.clear();
+        _folded = {}; // with its buckets
         // Typing on often keeps the same matches, and so does a change to an item that stays
         // where it was: the last answer is handed out again, so that the receiver can tell at
         // a glance that nothing changed.
