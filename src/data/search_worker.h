@@ -80,6 +80,7 @@ public:
         if (clear) {
             _items.clear();
             _copies.clear();
+            _refs.clear();
             _slots.clear();
             _byVideo.clear();
             _orderedSlots.clear();
@@ -94,6 +95,7 @@ public:
         // half of the new one unused.
         _items.reserve(count);
         _copies.reserve(count);
+        _refs.reserve(count);
         _index.expect(count);
     }
 
@@ -117,7 +119,7 @@ public:
                 _copies.push_back({});
                 // An id of our own: answers share it 100,000 times, and strings made one after
                 // another lie together in memory rather than scattered over the library's.
-                _items.back().id = QString(c.id.constData(), c.id.size());
+                _refs.push_back({QString(c.id.constData(), c.id.size()), nullptr});
                 _ranked = false;
             } else {
                 at = *it;
@@ -133,6 +135,7 @@ public:
             }
             _byVideo[c.video] = at;
             copy.video = c.video;
+            _refs[at].video = c.video;
             copy.suggestedTags = std::move(c.suggestedTags);
             item.category =
                 categoryOf(parts.customCategory.isEmpty()
@@ -181,7 +184,8 @@ public:
                 // The last item takes the place; its title rank still orders it.
                 _items[at] = std::move(_items[last]);
                 _copies[at] = std::move(_copies[last]);
-                _slots[_items[at].id] = at;
+                _refs[at] = std::move(_refs[last]);
+                _slots[_refs[at].id] = at;
                 moveSide(_folded, last, at);
                 moveSide(_untitled, last, at);
                 const auto moved = _byVideo.find(_copies[at].video);
@@ -190,6 +194,7 @@ public:
             }
             _items.pop_back();
             _copies.pop_back();
+            _refs.pop_back();
         }
         _orderDirty = true;
     }
@@ -277,9 +282,9 @@ public:
     }
 
 private:
-    // What the index does not read; its copy is in _copies at the same place.
+    // What neither the index nor the answers read; their parts are in _copies and _refs at
+    // the same place.
     struct Item {
-        QString id;
         SearchParts parts; // without tags: the copy holds them
         // What the orders other than the library's compare.
         qint64 created = 0;
@@ -416,7 +421,7 @@ private:
         out.reserve(qsizetype(found.size()));
         auto add = [&](quint32 p) {
             const quint32 at = _orderedSlots[p];
-            out.append({_items[at].id, _copies[at].video});
+            out.append(_refs[at]);
         };
         auto take = [&](const auto &keyed) {
             for (const auto &k : keyed)
@@ -470,6 +475,8 @@ private:
     CategoryTitles _titles;
     std::vector<Item> _items;               // in no particular order
     std::vector<SearchIndex::Copy> _copies; // the index's part of each item, at its place
+    // What answers name each item by, at its place: rows are made of these alone.
+    std::vector<ItemRef> _refs;
     QHash<QString, size_t> _slots;
     std::unordered_map<const Video *, size_t> _byVideo;
     std::vector<QString> _categoryKeys{QString()};
