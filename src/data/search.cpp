@@ -13,6 +13,7 @@
 #include <array>
 #include <atomic>
 #include <bit>
+#include <numeric>
 #include <unordered_map>
 
 namespace {
@@ -132,7 +133,7 @@ bool hasTag(const Video *v, const QString &tag)
 }
 
 // How the index reads the items of one kind of list, by place. An item's own search text is
-// known by its address and held by the entry, so the address cannot come back for another.
+// known by its address and held by the index, so the address cannot come back for another.
 template <typename List> struct OwnItems {
     const List &items;
     static Video *pointer(const std::unique_ptr<Video> &v) { return v.get(); }
@@ -145,20 +146,31 @@ template <typename List> struct OwnItems {
     bool hasTag(size_t i, const QString &tag) const { return ::hasTag(video(i), tag); }
     // An item makes its search text on first use, so only this thread may ask for it.
     static constexpr bool pooled = false;
+    static constexpr bool holds = true;
 };
-struct Copies {
+// Ordered: place i is items[order[i]]; otherwise the copies' own places.
+template <bool Ordered> struct Copies {
     const std::vector<SearchIndex::Copy> &items;
+    std::span<const quint32> order;
     const SearchIndex::Texts &texts;
-    size_t size() const { return items.size(); }
-    Video *video(size_t i) const { return items[i].video; }
+    const SearchIndex::Copy &at(size_t i) const
+    {
+        if constexpr (Ordered)
+            return items[order[i]];
+        else
+            return items[i];
+    }
+    size_t size() const { return Ordered ? order.size() : items.size(); }
+    Video *video(size_t i) const { return at(i).video; }
     QString text(size_t i) const { return texts(i); }
-    quint64 stamp(size_t i) const { return items[i].version; }
-    QString held(size_t) const { return {}; }
+    quint64 stamp(size_t i) const { return at(i).version; }
     bool hasTag(size_t i, const QString &tag) const
     {
-        return items[i].tags.contains(tag) || items[i].suggestedTags.contains(tag);
+        const SearchIndex::Copy &c = at(i);
+        return c.tags.contains(tag) || c.suggestedTags.contains(tag);
     }
     static constexpr bool pooled = true;
+    static constexpr bool holds = false; // versions are never used twice
 };
 
 // Indexing many texts is shared out over the pool's threads in chunks of this many items.
@@ -209,7 +221,16 @@ std::vector<quint32> SearchIndex::positions(const std::vector<Copy> &items, QStr
                                             const Texts &texts)
 {
     std::vector<quint32> out;
-    run(Copies{items, texts}, query, [&out](size_t i) { out.push_back(quint32(i)); });
+    run(Copies<false>{items, {}, texts}, query, [&out](size_t i) { out.push_back(quint32(i)); });
+    return out;
+}
+
+std::vector<quint32> SearchIndex::positions(const std::vector<Copy> &items,
+                                            std::span<const quint32> order, QStringView query,
+                                            const Texts &texts)
+{
+    std::vector<quint32> out;
+    run(Copies<true>{items, order, texts}, query, [&out](size_t i) { out.push_back(quint32(i)); });
     return out;
 }
 
@@ -223,7 +244,13 @@ QList<Video *> SearchIndex::collect(const Access &items, QStringView query)
 
 void SearchIndex::prepare(const std::vector<Copy> &items, const Texts &texts)
 {
-    sync(Copies{items, texts});
+    sync(Copies<false>{items, {}, texts});
+}
+
+void SearchIndex::prepare(const std::vector<Copy> &items, std::span<const quint32> order,
+                          const Texts &texts)
+{
+    sync(Copies<true>{items, order, texts});
 }
 
 void SearchIndex::expect(size_t entries)
@@ -335,12 +362,15 @@ template <typename Access> void SearchIndex::sync(const Access &items)
             known.emplace(_entries[i].video, i);
         std::vector<bool> taken(_entries.size());
         std::vector<Entry> next(n);
+        std::vector<QString> held(Access::holds ? n : 0);
         for (size_t i = 0; i < n; ++i) {
             Entry &e = next[i];
             const auto it = known.find(items.video(i));
             if (it != known.end() && !taken[it->second]) {
                 taken[it->second] = true;
                 e = std::move(_entries[it->second]);
+                if (Access::holds && it->second < _held.size())
+                    held[i] = std::move(_held[it->second]);
             } else {
                 e.video = items.video(i);
             }
@@ -350,7 +380,10 @@ template <typename Access> void SearchIndex::sync(const Access &items)
                 _livePool -= _entries[j].count;
         }
         _entries = std::move(next);
+        _held = std::move(held);
     }
+    if (Access::holds && _held.size() != n)
+        _held.resize(n); // the index was last used with copies
     std::vector<quint32> stale;
     for (size_t i = 0; i < n; ++i) {
         if (items.stamp(i) != _entries[i].stamp)
@@ -364,7 +397,8 @@ template <typename Access> void SearchIndex::sync(const Access &items)
     }
     for (const quint32 i : stale) {
         _entries[i].stamp = items.stamp(i);
-        _entries[i].held = items.held(i);
+        if constexpr (Access::holds)
+            _held[i] = items.held(i);
     }
     if (_pool.size() > 2 * _livePool + 4096)
         compact();
@@ -608,6 +642,25 @@ void SearchIndex::compact()
     _seen.clear();
     for (const quint32 old : order)
         tokenId(before.at(old));
+}
+
+std::vector<quint32> lowerCaseRanks(size_t count, const std::function<QString(size_t)> &text)
+{
+    std::vector<QString> lower(count);
+    for (size_t i = 0; i < count; ++i)
+        lower[i] = text(i).toLower();
+    std::vector<quint32> byText(count);
+    std::iota(byText.begin(), byText.end(), quint32(0));
+    std::sort(byText.begin(), byText.end(),
+              [&lower](quint32 a, quint32 b) { return lower[a] < lower[b]; });
+    std::vector<quint32> ranks(count);
+    quint32 rank = 0;
+    for (size_t k = 0; k < count; ++k) {
+        if (k > 0 && lower[byText[k]] != lower[byText[k - 1]])
+            ++rank;
+        ranks[byText[k]] = rank;
+    }
+    return ranks;
 }
 
 void TagTally::add(const QStringList &tags)

@@ -10,6 +10,7 @@
 
 #include <functional>
 #include <memory>
+#include <span>
 #include <vector>
 
 // An item as lists keep it: the id outlives the item, for telling which rows a removal
@@ -52,8 +53,14 @@ public:
     // The places of the matching copies, in order.
     std::vector<quint32> positions(const std::vector<Copy> &items, QStringView query,
                                    const Texts &texts);
+    // The same over the copies in the order `order` names them: place p is
+    // items[order[p]], so that a holder keeps one copy of each item whatever its order.
+    std::vector<quint32> positions(const std::vector<Copy> &items, std::span<const quint32> order,
+                                   QStringView query, const Texts &texts);
     // Indexes the copies now, so that the next search only looks things up.
     void prepare(const std::vector<Copy> &items, const Texts &texts);
+    void prepare(const std::vector<Copy> &items, std::span<const quint32> order,
+                 const Texts &texts);
     // About `entries` items are coming: the words of the first ones tell how much room the
     // rest will take, so that the index does not grow by doubling.
     void expect(size_t entries);
@@ -66,10 +73,10 @@ public:
 private:
     struct Entry {
         const Video *video = nullptr;
-        // Which text the ids were taken from. For an item's own text it is the text's
-        // address, and the text is held so that the address stays unique.
+        // Which text the ids were taken from: a copy's version, or an item's own text's
+        // address, that text being held in _held at the same place so that the address
+        // stays unique.
         quint64 stamp = 0;
-        QString held;
         quint32 first = 0;
         quint32 count = 0;
     };
@@ -110,6 +117,7 @@ private:
     void compact();
 
     std::vector<Entry> _entries;
+    std::vector<QString> _held; // for items' own texts only
     std::vector<quint32> _pool; // the token ids of every entry, entry after entry
     size_t _livePool = 0;
     size_t _expected = 0;     // entries announced by expect()
@@ -121,6 +129,11 @@ private:
     std::vector<quint32> _seen; // per token, the last indexing round that met it
     quint32 _stamp = 0;
 };
+
+// Keys that order texts as a stable sort by their lower-case forms does: equal lower-case
+// forms share a key, so sorting by key keeps their order between them. Worked out once, the
+// keys spare keeping the lower-case texts.
+std::vector<quint32> lowerCaseRanks(size_t count, const std::function<QString(size_t)> &text);
 
 // Counts tags item after item and names the most used: equal counts in the order they were
 // first met.

@@ -79,17 +79,23 @@ public:
         _titles = titles;
         if (clear) {
             _items.clear();
+            _copies.clear();
+            _refs.clear();
             _slots.clear();
             _byVideo.clear();
-            _ordered.clear();
             _orderedSlots.clear();
-            _orderedRefs.clear();
             _folded.clear();
+            _untitled.clear();
+            _categoryKeys = {QString()};
+            _categoryIds = {{QString(), 0}};
+            _ranked = false;
             _orderDirty = true;
         }
         // Growing by doubling would hold the old and the new array at once, and leave up to
         // half of the new one unused.
         _items.reserve(count);
+        _copies.reserve(count);
+        _refs.reserve(count);
         _index.expect(count);
     }
 
@@ -102,39 +108,52 @@ public:
             SearchParts parts = std::move(c.parts);
             parts.categoryTitle = !parts.customCategory.isEmpty() ? parts.customCategory
                                                                   : _titles.value(c.categoryName);
+            // The copy holds the tags, for tag queries; the parts lend them when folding.
+            QStringList tags = std::exchange(parts.tags, {});
             const auto it = _slots.constFind(c.id);
             size_t at;
             if (it == _slots.cend()) {
                 at = _items.size();
                 _slots.insert(c.id, at);
                 _items.push_back({});
+                _copies.push_back({});
                 // An id of our own: answers share it 100,000 times, and strings made one after
                 // another lie together in memory rather than scattered over the library's.
-                _items.back().id = QString(c.id.constData(), c.id.size());
+                _refs.push_back({QString(c.id.constData(), c.id.size()), nullptr});
+                _ranked = false;
             } else {
                 at = *it;
+                if (shownTitle(at) != c.displayTitle)
+                    _ranked = false;
             }
             Item &item = _items[at];
-            if (item.copy.video && item.copy.video != c.video) {
-                const auto old = _byVideo.find(item.copy.video);
+            SearchIndex::Copy &copy = _copies[at];
+            if (copy.video && copy.video != c.video) {
+                const auto old = _byVideo.find(copy.video);
                 if (old != _byVideo.end() && old->second == at)
                     _byVideo.erase(old);
             }
             _byVideo[c.video] = at;
-            item.copy.video = c.video;
-            item.copy.suggestedTags = std::move(c.suggestedTags);
-            item.categoryKey = parts.customCategory.isEmpty()
-                                   ? std::move(c.categoryName)
-                                   : CustomCategoryPrefix.toString() + parts.customCategory;
+            copy.video = c.video;
+            _refs[at].video = c.video;
+            copy.suggestedTags = std::move(c.suggestedTags);
+            item.category =
+                categoryOf(parts.customCategory.isEmpty()
+                               ? c.categoryName
+                               : CustomCategoryPrefix.toString() + parts.customCategory);
             item.created = c.created;
-            item.title = c.displayTitle.toLower();
             item.duration = c.duration;
+            // The shown title is the item's own where it has one, and that the parts hold.
+            if (parts.title.isEmpty())
+                _untitled[at] = std::move(c.displayTitle);
+            else
+                _untitled.erase(at);
             // Unchanged parts keep their text, so the index has nothing to redo.
-            if (!item.copy.version || item.parts != parts) {
-                item.copy.tags = parts.tags;
-                item.copy.version = ++_versions;
+            if (!copy.version || item.parts != parts || copy.tags != tags) {
+                copy.tags = std::move(tags);
+                copy.version = ++_versions;
                 item.parts = std::move(parts);
-                item.folded = QString(); // made again from the new parts when asked
+                _folded.erase(at); // made again from the new parts when asked
                 refold.push_back(at);
             }
         }
@@ -145,7 +164,6 @@ public:
         if (!_complete)
             return;
         foldAll(refold);
-        _folded.insert(_folded.end(), refold.begin(), refold.end());
     }
 
     void remove(const QStringList &ids)
@@ -156,20 +174,27 @@ public:
                 continue;
             const size_t at = *it;
             _slots.erase(it);
-            const auto byVideo = _byVideo.find(_items[at].copy.video);
+            const auto byVideo = _byVideo.find(_copies[at].video);
             if (byVideo != _byVideo.end() && byVideo->second == at)
                 _byVideo.erase(byVideo);
+            _folded.erase(at);
+            _untitled.erase(at);
             const size_t last = _items.size() - 1;
             if (at != last) {
+                // The last item takes the place; its title rank still orders it.
                 _items[at] = std::move(_items[last]);
-                _slots[_items[at].id] = at;
-                if (!_items[at].folded.isNull())
-                    _folded.push_back(at);
-                const auto moved = _byVideo.find(_items[at].copy.video);
+                _copies[at] = std::move(_copies[last]);
+                _refs[at] = std::move(_refs[last]);
+                _slots[_refs[at].id] = at;
+                moveSide(_folded, last, at);
+                moveSide(_untitled, last, at);
+                const auto moved = _byVideo.find(_copies[at].video);
                 if (moved != _byVideo.end() && moved->second == last)
                     moved->second = at;
             }
             _items.pop_back();
+            _copies.pop_back();
+            _refs.pop_back();
         }
         _orderDirty = true;
     }
@@ -188,8 +213,8 @@ public:
     {
         _complete = true;
         arrange();
-        _index.prepare(_ordered, texts());
-        dropFolded();
+        _index.prepare(_copies, _orderedSlots, texts());
+        _folded = {}; // with its buckets
         _index.squeeze();
         _done(walk);
         if (_pending) {
@@ -209,8 +234,9 @@ public:
             return;
         }
         arrange();
-        std::vector<quint32> found = _index.positions(_ordered, text, texts());
-        dropFolded();
+        std::vector<quint32> found = _index.positions(_copies, _orderedSlots, text, texts());
+        // Once indexed, the words are all a search needs of a text.
+        _folded = {}; // with its buckets
         // Typing on often keeps the same matches, and so does a change to an item that stays
         // where it was: the last answer is handed out again, so that the receiver can tell at
         // a glance that nothing changed.
@@ -238,42 +264,42 @@ public:
         }
         arrange();
         LibrarySearch::CategoryCounts categories;
-        QHash<QString, size_t> index;
+        std::vector<int> index(_categoryKeys.size(), -1); // by category, its place in the answer
         TagTally tags;
-        for (const size_t at : _orderedSlots) {
-            const Item &item = _items[at];
-            tags.add(item.parts.tags);
-            if (item.categoryKey.isEmpty())
+        for (const quint32 at : _orderedSlots) {
+            const quint32 category = _items[at].category;
+            tags.add(_copies[at].tags);
+            if (_categoryKeys[category].isEmpty())
                 continue;
-            const auto it = index.constFind(item.categoryKey);
-            if (it == index.cend()) {
-                index.insert(item.categoryKey, categories.size());
-                categories.emplace_back(item.categoryKey, 1);
+            if (index[category] < 0) {
+                index[category] = int(categories.size());
+                categories.emplace_back(_categoryKeys[category], 1);
             } else {
-                ++categories[*it].second;
+                ++categories[size_t(index[category])].second;
             }
         }
         _counts(std::move(categories), tags.top(maxTags));
     }
 
 private:
+    // What neither the index nor the answers read; their parts are in _copies and _refs at
+    // the same place.
     struct Item {
-        QString id;
-        SearchIndex::Copy copy;
-        SearchParts parts;
-        QString folded; // the search text of the copy's version, until the index has its words
-        QString categoryKey;
+        SearchParts parts; // without tags: the copy holds them
         // What the orders other than the library's compare.
         qint64 created = 0;
-        QString title; // the shown title, lower case
         double duration = 0;
+        quint32 titleRank = 0; // valid while _ranked
+        quint32 category = 0;  // in _categoryKeys
     };
     struct Answer {
         LibrarySort sort;
         quint64 arrangement;
         QList<ItemRef> rows;
-        std::vector<quint32> found; // places in _ordered
+        std::vector<quint32> found; // places in _orderedSlots
     };
+    // Texts few items hold at a time, by item place.
+    using SideTexts = std::unordered_map<size_t, QString>;
     struct Question {
         quint64 ticket;
         quint64 removals;
@@ -286,22 +312,70 @@ private:
     void foldAll(const std::vector<size_t> &which)
     {
         constexpr size_t run = 256;
+        std::vector<QString> folded(which.size());
         if (which.size() <= run) {
-            for (const size_t at : which)
-                _items[at].folded = _items[at].parts.fold();
+            for (size_t k = 0; k < which.size(); ++k)
+                folded[k] = foldOf(which[k]);
+        } else {
+            const size_t runs = (which.size() + run - 1) / run;
+            QSemaphore finished;
+            for (size_t r = 0; r < runs; ++r) {
+                QThreadPool::globalInstance()->start([this, &which, &folded, &finished, r] {
+                    const size_t end = std::min(which.size(), (r + 1) * run);
+                    for (size_t k = r * run; k < end; ++k)
+                        folded[k] = foldOf(which[k]);
+                    finished.release();
+                });
+            }
+            finished.acquire(int(runs));
+        }
+        for (size_t k = 0; k < which.size(); ++k)
+            _folded[which[k]] = std::move(folded[k]);
+    }
+
+    // Items share a few category keys: each is kept once.
+    quint32 categoryOf(const QString &key)
+    {
+        const auto it = _categoryIds.constFind(key);
+        if (it != _categoryIds.cend())
+            return *it;
+        const quint32 id = quint32(_categoryKeys.size());
+        _categoryKeys.push_back(key);
+        _categoryIds.insert(key, id);
+        return id;
+    }
+
+    QString foldOf(size_t at) const { return _items[at].parts.fold(_copies[at].tags); }
+
+    QString shownTitle(size_t at) const
+    {
+        const QString &own = _items[at].parts.title;
+        if (!own.isEmpty())
+            return own;
+        const auto it = _untitled.find(at);
+        return it == _untitled.end() ? QString() : it->second;
+    }
+
+    static void moveSide(SideTexts &side, size_t from, size_t to)
+    {
+        auto node = side.extract(from);
+        if (node.empty())
             return;
-        }
-        const size_t runs = (which.size() + run - 1) / run;
-        QSemaphore finished;
-        for (size_t r = 0; r < runs; ++r) {
-            QThreadPool::globalInstance()->start([this, &which, &finished, r] {
-                const size_t end = std::min(which.size(), (r + 1) * run);
-                for (size_t k = r * run; k < end; ++k)
-                    _items[which[k]].folded = _items[which[k]].parts.fold();
-                finished.release();
-            });
-        }
-        finished.acquire(int(runs));
+        node.key() = to;
+        side.insert(std::move(node));
+    }
+
+    // The title order is worked out on the first question that asks for it after titles
+    // changed; removals and moves leave it valid.
+    void rankTitles()
+    {
+        if (_ranked)
+            return;
+        const std::vector<quint32> ranks =
+            lowerCaseRanks(_items.size(), [this](size_t at) { return shownTitle(at); });
+        for (size_t at = 0; at < _items.size(); ++at)
+            _items[at].titleRank = ranks[at];
+        _ranked = true;
     }
 
     // The index asks for a text only for a version it has not seen (or for a query its
@@ -310,21 +384,14 @@ private:
     SearchIndex::Texts texts() const
     {
         return [this](size_t p) {
-            const Item &item = _items[_orderedSlots[p]];
-            return item.folded.isNull() ? item.parts.fold() : item.folded;
+            const size_t at = _orderedSlots[p];
+            if (!_folded.empty()) {
+                const auto it = _folded.find(at);
+                if (it != _folded.end())
+                    return it->second;
+            }
+            return foldOf(at);
         };
-    }
-
-    // Once indexed, the words are all a search needs of a text: the texts would be the
-    // largest part of the copy. Items the library's order does not name yet are folded
-    // again when it does.
-    void dropFolded()
-    {
-        for (const size_t at : _folded) {
-            if (at < _items.size())
-                _items[at].folded = QString();
-        }
-        _folded.clear();
     }
 
     // Lines the copies up in the library's order; items the order does not name yet (their
@@ -335,32 +402,27 @@ private:
             return;
         _orderDirty = false;
         ++_arrangement;
-        _ordered.clear();
         _orderedSlots.clear();
-        _orderedRefs.clear();
         if (!_order)
             return;
-        _ordered.reserve(_order->size());
         _orderedSlots.reserve(_order->size());
-        _orderedRefs.reserve(_order->size());
         for (Video *v : *_order) {
             const auto it = _byVideo.find(v);
-            if (it == _byVideo.end())
-                continue;
-            const Item &item = _items[it->second];
-            _ordered.push_back(item.copy);
-            _orderedSlots.push_back(it->second);
-            _orderedRefs.push_back({item.id, v});
+            if (it != _byVideo.end())
+                _orderedSlots.push_back(quint32(it->second));
         }
     }
 
     // The matches, given as places in library order, in the asked order; equal items keep
     // the library's order.
-    QList<ItemRef> sorted(const std::vector<quint32> &found, LibrarySort sort) const
+    QList<ItemRef> sorted(const std::vector<quint32> &found, LibrarySort sort)
     {
         QList<ItemRef> out;
         out.reserve(qsizetype(found.size()));
-        auto add = [&](quint32 p) { out.append(_orderedRefs[p]); };
+        auto add = [&](quint32 p) {
+            const quint32 at = _orderedSlots[p];
+            out.append(_refs[at]);
+        };
         auto take = [&](const auto &keyed) {
             for (const auto &k : keyed)
                 add(k.second);
@@ -382,12 +444,13 @@ private:
             break;
         }
         case LibrarySort::title: {
-            std::vector<std::pair<const QString *, quint32>> keyed;
+            rankTitles();
+            std::vector<std::pair<quint32, quint32>> keyed;
             keyed.reserve(found.size());
             for (const quint32 p : found)
-                keyed.emplace_back(&item(p).title, p);
+                keyed.emplace_back(item(p).titleRank, p);
             std::stable_sort(keyed.begin(), keyed.end(),
-                             [](const auto &a, const auto &b) { return *a.first < *b.first; });
+                             [](const auto &a, const auto &b) { return a.first < b.first; });
             take(keyed);
             break;
         }
@@ -410,19 +473,27 @@ private:
     Counts _counts;
     std::function<void(quint64)> _done;
     CategoryTitles _titles;
-    std::vector<Item> _items; // in no particular order
+    std::vector<Item> _items;               // in no particular order
+    std::vector<SearchIndex::Copy> _copies; // the index's part of each item, at its place
+    // What answers name each item by, at its place: rows are made of these alone.
+    std::vector<ItemRef> _refs;
     QHash<QString, size_t> _slots;
     std::unordered_map<const Video *, size_t> _byVideo;
+    std::vector<QString> _categoryKeys{QString()};
+    QHash<QString, quint32> _categoryIds{{QString(), 0}};
+    // The shown titles of items without a title of their own.
+    SideTexts _untitled;
+    bool _ranked = false;
     Order _order;
-    // The items' search copies in library order, and where each one's item is.
-    std::vector<SearchIndex::Copy> _ordered;
-    std::vector<size_t> _orderedSlots;
-    std::vector<ItemRef> _orderedRefs;
+    std::vector<quint32> _orderedSlots; // the items' places in library order
     bool _orderDirty = true;
     quint64 _arrangement = 0; // how many times the copies were lined up
     SearchIndex _index;
-    quint64 _versions = 0;       // the last version given to a new search text
-    std::vector<size_t> _folded; // items holding a folded text
+    quint64 _versions = 0; // the last version given to a new search text
+    // The search texts of new versions, until the index has their words: the texts would
+    // be the largest part of the copy. Items the library's order does not name yet are
+    // folded again when it does.
+    SideTexts _folded;
     bool _complete = false;
     std::optional<Question> _pending;
     std::optional<int> _countsPending;

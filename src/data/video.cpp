@@ -146,9 +146,14 @@ SearchParts Video::searchParts() const
 
 QString SearchParts::fold() const
 {
+    return fold(tags);
+}
+
+QString SearchParts::fold(const QStringList &tagList) const
+{
     const QChar lf(u'\n');
     const QString text = title + lf + author + lf + summary.toString() + lf + note + lf +
-                         tags.join(QLatin1Char(' ')) + lf + aiSummary + lf +
+                         tagList.join(QLatin1Char(' ')) + lf + aiSummary + lf +
                          Sources::displayName(source) + lf + QUrl(url).host() + lf + categoryTitle +
                          lf + customCategory;
     return Fmt::fold(text);

@@ -52,6 +52,8 @@ struct SearchParts {
     bool operator==(const SearchParts &) const = default;
     // The folded search text.
     QString fold() const;
+    // The same with these tags in place of its own, for a holder that keeps them elsewhere.
+    QString fold(const QStringList &tagList) const;
 };
 
 // One saved link. A plain record owned by the Library; edit fields, then call

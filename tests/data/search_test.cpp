@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <numeric>
 #include <random>
 
 namespace {
@@ -270,6 +271,38 @@ TEST(SearchIndexAgreement, ManyTextsAtOnceAsPlainMatching)
         texts[qsizetype(i)] = text();
     }
     compare("a few changed");
+}
+
+TEST(LowerCaseRanks, OrderAsAStableSortByLowerCaseTitles)
+{
+    // Equal titles, titles equal but for case, Cyrillic with ё, a capital that lowers to two
+    // characters, empty titles and emoji.
+    const QStringList table = {"Монтаж",   "монтаж",   "МОНТАЖ", "Ёлка",    "елка",   "ёлка",
+                               "Яблоко",   "ящик",     "Zebra",  "apple",   "Apple",  "",
+                               "İstanbul", "istanbul", "Straße", "STRASSE", "🎬 кадр", "кадр",
+                               "Монтаж",   "b",        "B",      "10",      "9",      ""};
+    QRandomGenerator rng(11);
+    QStringList titles = table;
+    for (int round = 0; round < 20; ++round) {
+        std::vector<quint32> expected(size_t(titles.size()));
+        std::iota(expected.begin(), expected.end(), quint32(0));
+        std::stable_sort(expected.begin(), expected.end(), [&](quint32 a, quint32 b) {
+            return titles[a].toLower() < titles[b].toLower();
+        });
+        const std::vector<quint32> ranks =
+            lowerCaseRanks(size_t(titles.size()), [&](size_t i) { return titles[qsizetype(i)]; });
+        std::vector<quint32> byRank(expected.size());
+        std::iota(byRank.begin(), byRank.end(), quint32(0));
+        std::stable_sort(byRank.begin(), byRank.end(),
+                         [&](quint32 a, quint32 b) { return ranks[a] < ranks[b]; });
+        ASSERT_EQ(byRank, expected) << "round " << round;
+        for (qsizetype a = 0; a < titles.size(); ++a) {
+            for (qsizetype b = 0; b < titles.size(); ++b)
+                ASSERT_EQ(ranks[a] == ranks[b], titles[a].toLower() == titles[b].toLower())
+                    << titles[a].toStdString() << " / " << titles[b].toStdString();
+        }
+        std::shuffle(titles.begin(), titles.end(), std::mt19937(rng.generate()));
+    }
 }
 
 namespace {
