@@ -13,6 +13,7 @@
 #include <string_view>
 
 class JsonWriter;
+class TextPool;
 namespace simdjson::dom {
 class object;
 }
@@ -63,9 +64,7 @@ public:
     QString id;
     QString url;
     QString canonicalKey;
-    Source source = Source::web;
     QString title;
-    bool isTitleCustom = false;
     QString author;
     std::optional<QString> authorUrl;
     Utf8Text summary;
@@ -74,21 +73,24 @@ public:
     std::optional<QString> thumbnailUrl;
     double aspectRatio = 16.0 / 9.0;
     std::optional<double> duration;
-    bool isFavorite = false;
-    bool isWatched = false;
     QDateTime createdAt;
     QDateTime updatedAt;
     std::optional<QDateTime> lastOpenedAt;
     std::optional<QDateTime> publishedAt;
-    MetadataState metadataState = MetadataState::pending;
-    int fetchAttempts = 0;
     QString categoryName;
-    bool isCategoryManual = false;
     QStringList suggestedTags;
     std::optional<QDateTime> classifiedAt;
     QString aiSummary;
     QString customCategory;
     QStringList folderIds;
+    // The small members last, where they share words instead of each padding one.
+    int fetchAttempts = 0;
+    Source source = Source::web;
+    MetadataState metadataState = MetadataState::pending;
+    bool isTitleCustom = false;
+    bool isFavorite = false;
+    bool isWatched = false;
+    bool isCategoryManual = false;
 
     QUrl uri() const { return QUrl(url); }
     QString displayTitle() const;
@@ -117,11 +119,13 @@ public:
     void toJson(JsonWriter &out, std::string_view summaryUtf8) const;
     // None when "url" is missing, not a string, or has no host. Throws JsonTypeError for
     // any other member of the wrong type.
+    // Texts that repeat over items (authors, categories, tags, folder ids) come from `pool`.
+    static std::optional<Video> fromJson(const simdjson::dom::object &o, TextPool &pool);
     static std::optional<Video> fromJson(const simdjson::dom::object &o);
 
 private:
+    // Null until made: a made text, even an empty one, is never null.
     mutable QString _searchText;
-    mutable bool _searchTextValid = false;
 };
 
 // A user folder that can collect items by keyword and category rules.
