@@ -304,9 +304,12 @@ simdjson::dom::element parseValue(simdjson::dom::parser &parser, std::string_vie
 constexpr size_t parseRun = 512;
 
 // Each run reads its texts into a pool no other run holds at that moment, so no text takes
-// a lock; a run takes a pool that earlier runs left, so the items of one file share texts.
+// a lock; a run takes a pool that earlier runs left, and at its end settles the texts that
+// were new to the pool with the other pools, so the items of one file share them.
 class TextPools {
 public:
+    TextPool::Shared shared;
+
     std::unique_ptr<TextPool> take()
     {
         std::lock_guard lock(_mutex);
@@ -352,6 +355,11 @@ void parseRecords(ParseRun &run)
         }
     } catch (...) {
         run.error = std::current_exception();
+    }
+    const TextPool::Replacements shared = pool->settle(run.pools->shared);
+    if (!shared.isEmpty()) {
+        for (const auto &v : run.videos)
+            v->useShared(shared);
     }
     run.pools->give(std::move(pool));
 }

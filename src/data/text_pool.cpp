@@ -9,9 +9,9 @@ QString TextPool::text(std::string_view utf8)
     const auto found = _texts.find(utf8);
     if (found != _texts.end())
         return found->second;
-    QString s = JsonRead::toQString(utf8);
-    _texts.emplace(std::string(utf8), s);
-    return s;
+    QString &kept = _texts.emplace(std::string(utf8), JsonRead::toQString(utf8)).first->second;
+    _newTexts.push_back(&kept);
+    return kept;
 }
 
 void TextPool::start()
@@ -44,6 +44,42 @@ QStringList TextPool::list()
     for (const std::string_view e : _elements)
         out.append(text(e));
     if (keep)
-        _lists.emplace(_key, out);
+        _newLists.push_back(&_lists.emplace(_key, out).first->second);
+    return out;
+}
+
+TextPool::Replacements TextPool::settle(Shared &shared)
+{
+    Replacements out;
+    if (_newTexts.empty() && _newLists.empty())
+        return out;
+    std::lock_guard lock(shared.mutex);
+    for (QString *text : _newTexts) {
+        const auto found = shared.texts.constFind(*text);
+        if (found == shared.texts.cend()) {
+            shared.texts.insert(*text);
+        } else {
+            out.texts.insert(text->constData(), *found);
+            *text = *found;
+        }
+    }
+    for (QStringList *list : _newLists) {
+        const void *given = list->constData();
+        // Its elements first, so that the list is made of shared copies too.
+        for (qsizetype i = 0; i < list->size(); ++i) {
+            const auto replaced = out.texts.constFind(list->at(i).constData());
+            if (replaced != out.texts.cend())
+                (*list)[i] = *replaced;
+        }
+        const auto found = shared.lists.constFind(*list);
+        if (found == shared.lists.cend())
+            shared.lists.insert(*list);
+        else
+            *list = *found;
+        if (list->constData() != given)
+            out.lists.insert(given, *list);
+    }
+    _newTexts.clear();
+    _newLists.clear();
     return out;
 }

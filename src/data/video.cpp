@@ -414,6 +414,24 @@ std::optional<Video> Video::fromJson(const simdjson::dom::object &o, TextPool &p
     return v;
 }
 
+void Video::useShared(const TextPool::Replacements &shared)
+{
+    auto use = [&shared](QString &text) {
+        const auto found = shared.texts.constFind(text.constData());
+        if (found != shared.texts.cend())
+            text = *found;
+    };
+    for (QString *text : {&author, &categoryName, &customCategory})
+        use(*text);
+    if (authorUrl)
+        use(*authorUrl);
+    for (QStringList *texts : {&tags, &suggestedTags, &folderIds}) {
+        const auto found = shared.lists.constFind(texts->constData());
+        if (found != shared.lists.cend())
+            *texts = *found;
+    }
+}
+
 Folder::Folder(const QString &n, int index, const QString &sym, std::optional<QString> folderId,
                std::optional<QDateTime> created)
     : id(folderId && !folderId->isEmpty() ? *folderId : newId()), name(n), symbol(sym),

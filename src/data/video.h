@@ -2,6 +2,7 @@
 
 #include "core/category.h"
 #include "core/source.h"
+#include "data/text_pool.h"
 #include "data/utf8_text.h"
 
 #include <QDateTime>
@@ -13,7 +14,6 @@
 #include <string_view>
 
 class JsonWriter;
-class TextPool;
 namespace simdjson::dom {
 class object;
 }
@@ -122,6 +122,8 @@ public:
     // Texts that repeat over items (authors, categories, tags, folder ids) come from `pool`.
     static std::optional<Video> fromJson(const simdjson::dom::object &o, TextPool &pool);
     static std::optional<Video> fromJson(const simdjson::dom::object &o);
+    // After the pool it was read from settled: its texts from the pool become shared ones.
+    void useShared(const TextPool::Replacements &shared);
 
 private:
     // Null until made: a made text, even an empty one, is never null.

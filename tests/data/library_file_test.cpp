@@ -573,20 +573,19 @@ TEST(LibraryFile, TextsItemsHaveInCommonAreReadIntoFewCopiesAndWrittenUnchanged)
         back.push_back(v.get());
     EXPECT_EQ(LibraryFile::encode({}, back), written);
 
-    // Runs are read on several threads, each with its own texts: at most one copy of a
-    // value per run, never one per item. Thumbnails are each item's own.
-    const size_t runs = (items.size() + 511) / 512;
+    // Runs are read on several threads, but one file's items share one copy of a value
+    // (the empty ones included); thumbnails are each item's own.
     auto copies = [&](auto text) {
         std::set<const void *> seen;
         for (const auto &v : read.videos)
             seen.insert(text(*v));
         return seen.size();
     };
-    EXPECT_LE(copies([](const Video &v) { return v.author.constData(); }), 3 * runs);
-    EXPECT_LE(copies([](const Video &v) { return v.authorUrl->constData(); }), 3 * runs);
-    EXPECT_LE(copies([](const Video &v) { return v.categoryName.constData(); }), 2 * runs);
-    EXPECT_LE(copies([](const Video &v) { return v.folderIds.at(0).constData(); }), 5 * runs);
-    EXPECT_LE(copies([](const Video &v) { return v.tags.constData(); }), 4 * runs);
-    EXPECT_LE(copies([](const Video &v) { return v.suggestedTags.constData(); }), 4 * runs);
+    EXPECT_EQ(copies([](const Video &v) { return v.author.constData(); }), 3u);
+    EXPECT_EQ(copies([](const Video &v) { return v.authorUrl->constData(); }), 3u);
+    EXPECT_EQ(copies([](const Video &v) { return v.categoryName.constData(); }), 2u);
+    EXPECT_EQ(copies([](const Video &v) { return v.folderIds.at(0).constData(); }), 5u);
+    EXPECT_EQ(copies([](const Video &v) { return v.tags.constData(); }), 4u);
+    EXPECT_EQ(copies([](const Video &v) { return v.suggestedTags.constData(); }), 4u);
     EXPECT_EQ(copies([](const Video &v) { return v.thumbnailUrl->constData(); }), items.size());
 }

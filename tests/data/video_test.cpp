@@ -192,6 +192,42 @@ TEST(VideoJson, TextsItemsHaveInCommonComeFromThePoolAsOneCopy)
     EXPECT_EQ(c->tags, QStringList({u"кино"_s, u"свет"_s}));
 }
 
+TEST(VideoJson, PoolsThatSettleGiveTheirItemsTheSameCopies)
+{
+    TextPool::Shared shared;
+    TextPool first, second;
+    JsonFixture fa, fb, fc;
+    auto a = Video::fromJson(fa.parse(R"({"url": "https://example.com/a", "author": "Канал",
+        "authorURL": "https://example.com/@k", "tags": ["свет", "кино"]})"),
+                             first);
+    auto b = Video::fromJson(fb.parse(R"({"url": "https://example.com/b", "author": "Канал",
+        "authorURL": "https://example.com/@k", "tags": ["свет", "кино"],
+        "folderIDs": ["кино", "звук"]})"),
+                             second);
+    ASSERT_TRUE(a && b);
+    EXPECT_TRUE(first.settle(shared).isEmpty());
+    EXPECT_NE(a->author.constData(), b->author.constData());
+    const TextPool::Replacements r = second.settle(shared);
+    b->useShared(r);
+    a->useShared(r);
+    EXPECT_EQ(a->author.constData(), b->author.constData());
+    EXPECT_EQ(a->authorUrl->constData(), b->authorUrl->constData());
+    EXPECT_EQ(a->tags.constData(), b->tags.constData());
+    // A new list is made of the shared copies of its elements.
+    EXPECT_EQ(b->folderIds, QStringList({u"кино"_s, u"звук"_s}));
+    EXPECT_EQ(b->folderIds.at(0).constData(), a->tags.at(1).constData());
+    EXPECT_EQ(b->author, u"Канал");
+
+    // Later reads from the settled pool give the shared copies at once.
+    auto c = Video::fromJson(fc.parse(R"({"url": "https://example.com/c", "author": "Канал",
+        "tags": ["свет", "кино"]})"),
+                             second);
+    ASSERT_TRUE(c);
+    EXPECT_EQ(c->author.constData(), a->author.constData());
+    EXPECT_EQ(c->tags.constData(), a->tags.constData());
+    EXPECT_TRUE(second.settle(shared).isEmpty());
+}
+
 TEST(VideoJson, FolderDefaults)
 {
     JsonFixture f;
