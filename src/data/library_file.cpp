@@ -401,6 +401,8 @@ public:
             start();
         while (!_ahead.empty())
             takeFront();
+        // Freeing what the pools learnt is not the load's business.
+        _pool->start([pools = std::move(_pools)] {});
     }
 
 private:
@@ -438,7 +440,7 @@ private:
     const std::function<void(const char *)> &_consumed;
     QThreadPool *_pool;
     const size_t _inFlight;
-    const std::shared_ptr<TextPools> _pools = std::make_shared<TextPools>();
+    std::shared_ptr<TextPools> _pools = std::make_shared<TextPools>();
     std::shared_ptr<ParseRun> _filling;
     std::deque<std::shared_ptr<ParseRun>> _ahead;
 };

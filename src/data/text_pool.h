@@ -6,9 +6,7 @@
 #include <QStringList>
 
 #include <mutex>
-#include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 // Equal texts read from one file come back as one shared copy: authors, categories, tags
@@ -47,20 +45,35 @@ public:
     // from now on; what was given out before is to be replaced as the answer says.
     Replacements settle(Shared &shared);
 
-    qsizetype size() const { return qsizetype(_texts.size()); }
-
 private:
-    struct Hash {
-        using is_transparent = void;
-        size_t operator()(std::string_view s) const { return std::hash<std::string_view>()(s); }
+    // Open addressing in one array: no allocation per entry, and none to free at the end.
+    template <typename T> struct Table {
+        struct Slot {
+            size_t hash = 0; // 0: free
+            T value;
+        };
+        std::vector<Slot> cells = std::vector<Slot>(64);
+        size_t used = 0;
+
+        // The slot holding `hash` that `same` accepts, or the free one where it would go.
+        template <typename Same> Slot &find(size_t hash, Same same)
+        {
+            const size_t mask = cells.size() - 1;
+            for (size_t i = hash & mask;; i = (i + 1) & mask) {
+                Slot &s = cells[i];
+                if (s.hash == 0 || (s.hash == hash && same(s.value)))
+                    return s;
+            }
+        }
+        void put(Slot &free, size_t hash, const T &value);
     };
-    template <typename T> using Table = std::unordered_map<std::string, T, Hash, std::equal_to<>>;
 
     Table<QString> _texts;
     Table<QStringList> _lists;
-    std::vector<QString *> _newTexts;
-    std::vector<QStringList *> _newLists;
-    // The list being built: its elements' bytes, each after its length, and their views.
-    std::string _key;
+    // Given since the last settle(), with their hashes.
+    std::vector<std::pair<size_t, QString>> _newTexts;
+    std::vector<std::pair<size_t, QStringList>> _newLists;
+    // The list being built: its elements' bytes and the hash of them all.
     std::vector<std::string_view> _elements;
+    size_t _listHash = 0;
 };
