@@ -14,8 +14,7 @@
 // pools of one file settle what they learnt into a `Shared` now and then.
 class TextPool {
 public:
-    // Longer texts are converted but not kept: few repeat, and the pool would hold them
-    // twice while a file is read.
+    // Longer texts are converted but not kept: few repeat, and comparing them costs.
     static constexpr size_t KeepUpTo = 160;
 
     // The copies several pools agree on, behind a lock taken once per settle().
