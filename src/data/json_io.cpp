@@ -141,6 +141,30 @@ std::optional<QStringList> JsonRead::strings(const simdjson::dom::element *e, st
     return out;
 }
 
+std::optional<QString> JsonRead::string(const simdjson::dom::element *e, std::string_view key,
+                                        TextPool &pool)
+{
+    const std::optional<std::string_view> s = utf8(e, key);
+    return s ? std::optional<QString>(pool.text(*s)) : std::nullopt;
+}
+
+std::optional<QStringList> JsonRead::strings(const simdjson::dom::element *e, std::string_view key,
+                                             TextPool &pool)
+{
+    if (isNull(e))
+        return std::nullopt;
+    simdjson::dom::array a;
+    if (e->get_array().get(a) != simdjson::SUCCESS)
+        wrongType(key);
+    pool.start();
+    for (simdjson::dom::element x : a) {
+        std::string_view s;
+        if (x.get_string().get(s) == simdjson::SUCCESS)
+            pool.add(s);
+    }
+    return pool.list();
+}
+
 std::optional<QDateTime> JsonRead::date(const simdjson::dom::element *e)
 {
     if (isNull(e))

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/json_writer.h"
+#include "data/text_pool.h"
 
 #include <QDateTime>
 #include <QString>
@@ -43,6 +44,11 @@ std::optional<bool> boolean(const simdjson::dom::element *e, std::string_view ke
 std::optional<double> number(const simdjson::dom::element *e, std::string_view key);
 std::optional<QStringList> strings(const simdjson::dom::element *e, std::string_view key);
 std::optional<QDateTime> date(const simdjson::dom::element *e);
+// Texts that repeat over many items, kept once in `pool`.
+std::optional<QString> string(const simdjson::dom::element *e, std::string_view key,
+                              TextPool &pool);
+std::optional<QStringList> strings(const simdjson::dom::element *e, std::string_view key,
+                                   TextPool &pool);
 } // namespace JsonRead
 
 // Fast forms of the stored date text (UTC, milliseconds, "Z"); the slow general path

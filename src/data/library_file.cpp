@@ -3,6 +3,7 @@
 #include "data/json_mend.h"
 
 #include "data/json_io.h"
+#include "data/text_pool.h"
 
 #include <QDateTime>
 #include <QFile>
@@ -26,6 +27,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <stdexcept>
 #include <string>
 
@@ -301,7 +303,35 @@ simdjson::dom::element parseValue(simdjson::dom::parser &parser, std::string_vie
 // load. Runs no pool thread has started yet are parsed by the reader itself.
 constexpr size_t parseRun = 512;
 
+// Each run reads its texts into a pool no other run holds at that moment, so no text takes
+// a lock; a run takes a pool that earlier runs left, and at its end settles the texts that
+// were new to the pool with the other pools, so the items of one file share them.
+class TextPools {
+public:
+    TextPool::Shared shared;
+
+    std::unique_ptr<TextPool> take()
+    {
+        std::lock_guard lock(_mutex);
+        if (_free.empty())
+            return std::make_unique<TextPool>();
+        std::unique_ptr<TextPool> pool = std::move(_free.back());
+        _free.pop_back();
+        return pool;
+    }
+    void give(std::unique_ptr<TextPool> pool)
+    {
+        std::lock_guard lock(_mutex);
+        _free.push_back(std::move(pool));
+    }
+
+private:
+    std::mutex _mutex;
+    std::vector<std::unique_ptr<TextPool>> _free;
+};
+
 struct ParseRun {
+    std::shared_ptr<TextPools> pools;
     std::vector<std::string_view> raw;
     std::vector<std::unique_ptr<Video>> videos;
     // The first fault; the items before it are in `videos`.
@@ -313,18 +343,25 @@ struct ParseRun {
 void parseRecords(ParseRun &run)
 {
     simdjson::dom::parser parser;
+    std::unique_ptr<TextPool> pool = run.pools->take();
     try {
         for (const std::string_view raw : run.raw) {
             const simdjson::dom::element e = parseValue(parser, raw);
             simdjson::dom::object o;
             if (raw.front() == '{' && e.get_object().get(o) == simdjson::SUCCESS) {
-                if (auto v = Video::fromJson(o))
+                if (auto v = Video::fromJson(o, *pool))
                     run.videos.push_back(std::make_unique<Video>(std::move(*v)));
             }
         }
     } catch (...) {
         run.error = std::current_exception();
     }
+    const TextPool::Replacements shared = pool->settle(run.pools->shared);
+    if (!shared.isEmpty()) {
+        for (const auto &v : run.videos)
+            v->useShared(shared);
+    }
+    run.pools->give(std::move(pool));
 }
 
 class VideoReader {
@@ -349,6 +386,7 @@ public:
     {
         if (!_filling) {
             _filling = std::make_shared<ParseRun>();
+            _filling->pools = _pools;
             _filling->raw.reserve(parseRun);
         }
         _filling->raw.push_back(raw);
@@ -363,6 +401,8 @@ public:
             start();
         while (!_ahead.empty())
             takeFront();
+        // Freeing what the pools learnt is not the load's business.
+        _pool->start([pools = std::move(_pools)] {});
     }
 
 private:
@@ -400,6 +440,7 @@ private:
     const std::function<void(const char *)> &_consumed;
     QThreadPool *_pool;
     const size_t _inFlight;
+    std::shared_ptr<TextPools> _pools = std::make_shared<TextPools>();
     std::shared_ptr<ParseRun> _filling;
     std::deque<std::shared_ptr<ParseRun>> _ahead;
 };

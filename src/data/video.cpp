@@ -129,9 +129,10 @@ double Video::gridAspect() const
 
 const QString &Video::searchText() const
 {
-    if (!_searchTextValid) {
+    if (_searchText.isNull()) {
         _searchText = searchParts().fold();
-        _searchTextValid = true;
+        if (_searchText.isNull())
+            _searchText = QStringLiteral("");
     }
     return _searchText;
 }
@@ -162,8 +163,7 @@ QString SearchParts::fold(const QStringList &tagList) const
 void Video::touch()
 {
     updatedAt = nowUtc();
-    _searchTextValid = false;
-    _searchText.clear();
+    _searchText = QString();
 }
 
 void Video::toJson(JsonWriter &o, std::string_view summaryUtf8) const
@@ -341,29 +341,13 @@ int keyIndex(std::string_view name, int hint)
 }
 } // namespace
 
-namespace {
-// Texts many items have in common (an author, a category, a tag, a folder's id) keep one
-// copy instead of one per item: a small table, per reading thread, of the last ones read.
-void share(QString &text)
-{
-    if (text.isEmpty() || text.size() > 48)
-        return;
-    thread_local std::array<QString, 1024> seen;
-    QString &slot = seen[qHash(text) % seen.size()];
-    if (slot == text)
-        text = slot;
-    else
-        slot = text;
-}
-
-void share(QStringList &texts)
-{
-    for (QString &text : texts)
-        share(text);
-}
-} // namespace
-
 std::optional<Video> Video::fromJson(const simdjson::dom::object &o)
+{
+    TextPool pool;
+    return fromJson(o, pool);
+}
+
+std::optional<Video> Video::fromJson(const simdjson::dom::object &o, TextPool &pool)
 {
     std::array<simdjson::dom::element, kKeyCount> members;
     std::array<bool, kKeyCount> has{};
@@ -396,7 +380,7 @@ std::optional<Video> Video::fromJson(const simdjson::dom::object &o)
     if (init.id && init.id->isEmpty())
         init.id.reset();
     init.canonicalKey = JsonRead::string(at(kCanonicalKey), name(kCanonicalKey));
-    if (auto platform = JsonRead::string(at(kPlatform), name(kPlatform)))
+    if (auto platform = JsonRead::string(at(kPlatform), name(kPlatform), pool))
         init.source = Sources::fromName(*platform);
     init.aspectRatio = JsonRead::number(at(kAspectRatio), name(kAspectRatio));
     init.createdAt = JsonRead::date(at(kCreatedAt));
@@ -405,13 +389,13 @@ std::optional<Video> Video::fromJson(const simdjson::dom::object &o)
     Video v(url, JsonRead::string(at(kThumbnailUrl), name(kThumbnailUrl)), init);
     v.title = JsonRead::string(at(kTitle), name(kTitle)).value_or(QString());
     v.isTitleCustom = JsonRead::boolean(at(kIsTitleCustom), name(kIsTitleCustom)).value_or(false);
-    v.author = JsonRead::string(at(kAuthor), name(kAuthor)).value_or(QString());
-    v.authorUrl = JsonRead::string(at(kAuthorUrl), name(kAuthorUrl));
+    v.author = JsonRead::string(at(kAuthor), name(kAuthor), pool).value_or(QString());
+    v.authorUrl = JsonRead::string(at(kAuthorUrl), name(kAuthorUrl), pool);
     // Kept as the file has it: no round trip through UTF-16.
     if (const auto text = JsonRead::utf8(at(kSummary), name(kSummary)))
         v.summary = Utf8Text::fromUtf8(*text);
     v.note = JsonRead::string(at(kNote), name(kNote)).value_or(QString());
-    v.tags = JsonRead::strings(at(kTags), name(kTags)).value_or(QStringList());
+    v.tags = JsonRead::strings(at(kTags), name(kTags), pool).value_or(QStringList());
     v.duration = JsonRead::number(at(kDuration), name(kDuration));
     v.isFavorite = JsonRead::boolean(at(kIsFavorite), name(kIsFavorite)).value_or(false);
     v.isWatched = JsonRead::boolean(at(kIsWatched), name(kIsWatched)).value_or(false);
@@ -419,24 +403,38 @@ std::optional<Video> Video::fromJson(const simdjson::dom::object &o)
     v.publishedAt = JsonRead::date(at(kPublishedAt));
     std::string_view state;
     if (at(kMetadataState) && at(kMetadataState)->get_string().get(state) == simdjson::SUCCESS)
-        v.metadataState = MetadataStates::fromName(JsonRead::toQString(state));
+        v.metadataState = MetadataStates::fromName(pool.text(state));
     v.fetchAttempts =
         truncatedInt(JsonRead::number(at(kFetchAttempts), name(kFetchAttempts)).value_or(0));
-    v.categoryName = JsonRead::string(at(kCategory), name(kCategory)).value_or(QString());
+    v.categoryName = JsonRead::string(at(kCategory), name(kCategory), pool).value_or(QString());
     v.isCategoryManual =
         JsonRead::boolean(at(kCategoryManual), name(kCategoryManual)).value_or(false);
     v.suggestedTags =
-        JsonRead::strings(at(kSuggestedTags), name(kSuggestedTags)).value_or(QStringList());
+        JsonRead::strings(at(kSuggestedTags), name(kSuggestedTags), pool).value_or(QStringList());
     v.classifiedAt = JsonRead::date(at(kClassifiedAt));
     v.aiSummary = JsonRead::string(at(kAiSummary), name(kAiSummary)).value_or(QString());
     v.customCategory =
-        JsonRead::string(at(kCustomCategory), name(kCustomCategory)).value_or(QString());
-    v.folderIds = JsonRead::strings(at(kFolderIds), name(kFolderIds)).value_or(QStringList());
-    for (QString *text : {&v.author, &v.categoryName, &v.customCategory})
-        share(*text);
-    for (QStringList *texts : {&v.tags, &v.suggestedTags, &v.folderIds})
-        share(*texts);
+        JsonRead::string(at(kCustomCategory), name(kCustomCategory), pool).value_or(QString());
+    v.folderIds = JsonRead::strings(at(kFolderIds), name(kFolderIds), pool).value_or(QStringList());
     return v;
+}
+
+void Video::useShared(const TextPool::Replacements &shared)
+{
+    auto use = [&shared](QString &text) {
+        const auto found = shared.texts.constFind(text.constData());
+        if (found != shared.texts.cend())
+            text = *found;
+    };
+    for (QString *text : {&author, &categoryName, &customCategory})
+        use(*text);
+    if (authorUrl)
+        use(*authorUrl);
+    for (QStringList *texts : {&tags, &suggestedTags, &folderIds}) {
+        const auto found = shared.lists.constFind(texts->constData());
+        if (found != shared.lists.cend())
+            *texts = *found;
+    }
 }
 
 Folder::Folder(const QString &n, int index, const QString &sym, std::optional<QString> folderId,

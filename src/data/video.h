@@ -2,6 +2,7 @@
 
 #include "core/category.h"
 #include "core/source.h"
+#include "data/text_pool.h"
 #include "data/utf8_text.h"
 
 #include <QDateTime>
@@ -65,9 +66,7 @@ public:
     QString id;
     QString url;
     QString canonicalKey;
-    Source source = Source::web;
     QString title;
-    bool isTitleCustom = false;
     QString author;
     std::optional<QString> authorUrl;
     Utf8Text summary;
@@ -76,21 +75,24 @@ public:
     std::optional<QString> thumbnailUrl;
     double aspectRatio = 16.0 / 9.0;
     std::optional<double> duration;
-    bool isFavorite = false;
-    bool isWatched = false;
     QDateTime createdAt;
     QDateTime updatedAt;
     std::optional<QDateTime> lastOpenedAt;
     std::optional<QDateTime> publishedAt;
-    MetadataState metadataState = MetadataState::pending;
-    int fetchAttempts = 0;
     QString categoryName;
-    bool isCategoryManual = false;
     QStringList suggestedTags;
     std::optional<QDateTime> classifiedAt;
     QString aiSummary;
     QString customCategory;
     QStringList folderIds;
+    // The small members last, where they share words instead of each padding one.
+    int fetchAttempts = 0;
+    Source source = Source::web;
+    MetadataState metadataState = MetadataState::pending;
+    bool isTitleCustom = false;
+    bool isFavorite = false;
+    bool isWatched = false;
+    bool isCategoryManual = false;
 
     QUrl uri() const { return QUrl(url); }
     QString displayTitle() const;
@@ -119,11 +121,15 @@ public:
     void toJson(JsonWriter &out, std::string_view summaryUtf8) const;
     // None when "url" is missing, not a string, or has no host. Throws JsonTypeError for
     // any other member of the wrong type.
+    // Texts that repeat over items (authors, categories, tags, folder ids) come from `pool`.
+    static std::optional<Video> fromJson(const simdjson::dom::object &o, TextPool &pool);
     static std::optional<Video> fromJson(const simdjson::dom::object &o);
+    // After the pool it was read from settled: its texts from the pool become shared ones.
+    void useShared(const TextPool::Replacements &shared);
 
 private:
+    // Null until made: a made text, even an empty one, is never null.
     mutable QString _searchText;
-    mutable bool _searchTextValid = false;
 };
 
 // A user folder that can collect items by keyword and category rules.

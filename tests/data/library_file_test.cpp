@@ -11,8 +11,11 @@
 #include <QTest>
 
 #include <algorithm>
+#include <set>
 
 #include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
 
 namespace {
 QString path(const QTemporaryDir &dir)
@@ -537,4 +540,52 @@ TEST(LibraryFile, AFaultInAnyRunKeepsExactlyTheItemsBeforeIt)
             EXPECT_EQ(urlsOf(read.videos), urlsOf(items).mid(0, at)) << c.name << " at " << at;
         }
     }
+}
+
+TEST(LibraryFile, TextsItemsHaveInCommonAreReadIntoFewCopiesAndWrittenUnchanged)
+{
+    const QStringList authors = {u"Канал"_s, u"Studio"_s, u"Кухня"_s};
+    const QList<QStringList> tagLists = {{}, {u"свет"_s, u"кино"_s}, {u"кино"_s}, {u"кино свет"_s}};
+    auto items = numberedItems(1300);
+    for (int i = 0; i < int(items.size()); ++i) {
+        Video &v = *items[size_t(i)];
+        v.author = authors.at(i % 3);
+        v.authorUrl = u"https://www.youtube.com/@"_s + authors.at(i % 3);
+        v.categoryName = i % 2 ? u"editing"_s : QString();
+        v.tags = tagLists.at(i % 4);
+        v.suggestedTags = tagLists.at((i + 1) % 4);
+        v.folderIds = {u"F%1"_s.arg(i % 5)};
+        v.thumbnailUrl = u"https://example.com/t.jpg"_s;
+    }
+    std::vector<const Video *> videos;
+    for (const auto &v : items)
+        videos.push_back(v.get());
+    QTemporaryDir dir;
+    QString error;
+    ASSERT_TRUE(LibraryFile::write(path(dir), {}, videos, &error)) << error.toStdString();
+    const QByteArray written = readFile(path(dir));
+
+    const LibraryFile::Decoded read = LibraryFile::read(path(dir));
+    ASSERT_TRUE(read.error.isEmpty()) << read.error.toStdString();
+    ASSERT_EQ(read.videos.size(), items.size());
+    std::vector<const Video *> back;
+    for (const auto &v : read.videos)
+        back.push_back(v.get());
+    EXPECT_EQ(LibraryFile::encode({}, back), written);
+
+    // Runs are read on several threads, but one file's items share one copy of a value
+    // (the empty ones included); thumbnails are each item's own.
+    auto copies = [&](auto text) {
+        std::set<const void *> seen;
+        for (const auto &v : read.videos)
+            seen.insert(text(*v));
+        return seen.size();
+    };
+    EXPECT_EQ(copies([](const Video &v) { return v.author.constData(); }), 3u);
+    EXPECT_EQ(copies([](const Video &v) { return v.authorUrl->constData(); }), 3u);
+    EXPECT_EQ(copies([](const Video &v) { return v.categoryName.constData(); }), 2u);
+    EXPECT_EQ(copies([](const Video &v) { return v.folderIds.at(0).constData(); }), 5u);
+    EXPECT_EQ(copies([](const Video &v) { return v.tags.constData(); }), 4u);
+    EXPECT_EQ(copies([](const Video &v) { return v.suggestedTags.constData(); }), 4u);
+    EXPECT_EQ(copies([](const Video &v) { return v.thumbnailUrl->constData(); }), items.size());
 }

@@ -8,6 +8,8 @@
 #include <thread>
 #include <vector>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 std::optional<Video> read(const std::string &json)
 {
@@ -139,22 +141,91 @@ TEST(VideoJson, WriteThenReadKeepsEveryField)
     EXPECT_LT(text.find("\"platform\":\"web\""), text.find("\"folderIDs\":[]"));
 }
 
-TEST(VideoJson, TextsManyItemsHaveInCommonAreReadIntoOneCopy)
+TEST(VideoJson, TextsItemsHaveInCommonComeFromThePoolAsOneCopy)
 {
-    const std::string json = R"({"url": "https://example.com/a", "author": "Канал",
-        "category": "editing", "tags": ["свет", "кино"], "folderIDs": ["F1"],
-        "summary": "Описание", "title": "Заголовок"})";
-    auto a = read(json);
-    auto b = read(json);
-    ASSERT_TRUE(a && b);
-    EXPECT_EQ(a->author.constData(), b->author.constData());
-    EXPECT_EQ(a->categoryName.constData(), b->categoryName.constData());
-    EXPECT_EQ(a->tags.at(1).constData(), b->tags.at(1).constData());
-    EXPECT_EQ(a->folderIds.at(0).constData(), b->folderIds.at(0).constData());
-    // Each item's own texts stay its own, and so does a shared one once edited.
-    EXPECT_NE(a->title.constData(), b->title.constData());
+    const std::string json = R"({"url": "https://example.com/a", "title": "Заголовок",
+        "note": "Заметка", "thumbnailURL": "https://example.com/t.jpg",
+        "author": "Канал", "authorURL": "https://www.youtube.com/@kanal",
+        "category": "editing", "customCategory": "Моё", "tags": ["свет", "кино"],
+        "suggestedTags": ["кино", 5], "folderIDs": ["F1"]})";
+    TextPool pool;
+    JsonFixture fa, fb, fc, fd;
+    auto a = Video::fromJson(fa.parse(json), pool);
+    auto b = Video::fromJson(fb.parse(json), pool);
+    auto c = Video::fromJson(
+        fc.parse(R"({"url": "https://example.com/c", "tags": ["кино", "свет"]})"), pool);
+    auto d = Video::fromJson(
+        fd.parse(R"({"url": "https://example.com/d", "tags": ["кинос", "вет"]})"), pool);
+    ASSERT_TRUE(a && b && c && d);
+
+    auto same = [](const QString &x, const QString &y) {
+        return x == y && x.constData() == y.constData();
+    };
+    EXPECT_TRUE(same(a->author, b->author));
+    EXPECT_TRUE(same(*a->authorUrl, *b->authorUrl));
+    EXPECT_TRUE(same(a->categoryName, b->categoryName));
+    EXPECT_TRUE(same(a->customCategory, b->customCategory));
+    EXPECT_TRUE(same(a->folderIds.at(0), b->folderIds.at(0)));
+    // Equal lists share their array; another list still shares its elements.
+    EXPECT_EQ(a->tags, QStringList({u"свет"_s, u"кино"_s}));
+    EXPECT_EQ(a->tags.constData(), b->tags.constData());
+    EXPECT_EQ(a->suggestedTags, QStringList{u"кино"_s});
+    EXPECT_EQ(a->suggestedTags.constData(), b->suggestedTags.constData());
+    EXPECT_NE(c->tags.constData(), a->tags.constData());
+    EXPECT_TRUE(same(c->tags.at(0), a->tags.at(1)));
+    EXPECT_TRUE(same(a->suggestedTags.at(0), a->tags.at(1)));
+    // The same bytes split otherwise are another list.
+    EXPECT_EQ(d->tags, QStringList({u"кинос"_s, u"вет"_s}));
+
+    // Each item's own texts stay its own, equal or not.
+    for (auto field : {&Video::title, &Video::note, &Video::url})
+        EXPECT_NE(((*a).*field).constData(), ((*b).*field).constData());
+    EXPECT_EQ(*a->thumbnailUrl, *b->thumbnailUrl);
+    EXPECT_NE(a->thumbnailUrl->constData(), b->thumbnailUrl->constData());
+
+    // An edit changes only the item edited.
     a->author.append(u'!');
+    a->tags.append(u"звук"_s);
+    a->tags[0] = u"тень"_s;
     EXPECT_EQ(b->author, u"Канал");
+    EXPECT_EQ(b->tags, QStringList({u"свет"_s, u"кино"_s}));
+    EXPECT_EQ(c->tags, QStringList({u"кино"_s, u"свет"_s}));
+}
+
+TEST(VideoJson, PoolsThatSettleGiveTheirItemsTheSameCopies)
+{
+    TextPool::Shared shared;
+    TextPool first, second;
+    JsonFixture fa, fb, fc;
+    auto a = Video::fromJson(fa.parse(R"({"url": "https://example.com/a", "author": "Канал",
+        "authorURL": "https://example.com/@k", "tags": ["свет", "кино"]})"),
+                             first);
+    auto b = Video::fromJson(fb.parse(R"({"url": "https://example.com/b", "author": "Канал",
+        "authorURL": "https://example.com/@k", "tags": ["свет", "кино"],
+        "folderIDs": ["кино", "звук"]})"),
+                             second);
+    ASSERT_TRUE(a && b);
+    EXPECT_TRUE(first.settle(shared).isEmpty());
+    EXPECT_NE(a->author.constData(), b->author.constData());
+    const TextPool::Replacements r = second.settle(shared);
+    b->useShared(r);
+    a->useShared(r);
+    EXPECT_EQ(a->author.constData(), b->author.constData());
+    EXPECT_EQ(a->authorUrl->constData(), b->authorUrl->constData());
+    EXPECT_EQ(a->tags.constData(), b->tags.constData());
+    // A new list is made of the shared copies of its elements.
+    EXPECT_EQ(b->folderIds, QStringList({u"кино"_s, u"звук"_s}));
+    EXPECT_EQ(b->folderIds.at(0).constData(), a->tags.at(1).constData());
+    EXPECT_EQ(b->author, u"Канал");
+
+    // Later reads from the settled pool give the shared copies at once.
+    auto c = Video::fromJson(fc.parse(R"({"url": "https://example.com/c", "author": "Канал",
+        "tags": ["свет", "кино"]})"),
+                             second);
+    ASSERT_TRUE(c);
+    EXPECT_EQ(c->author.constData(), a->author.constData());
+    EXPECT_EQ(c->tags.constData(), a->tags.constData());
+    EXPECT_TRUE(second.settle(shared).isEmpty());
 }
 
 TEST(VideoJson, FolderDefaults)
