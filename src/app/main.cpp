@@ -17,6 +17,7 @@
 #include <QQmlApplicationEngine>
 #include <QQuickStyle>
 #include <QQuickWindow>
+#include <QResource>
 #include <QThreadPool>
 #include <QtQml/QQmlExtensionPlugin>
 
@@ -48,8 +49,15 @@ int main(int argc, char *argv[])
         fallback.addFile(QStringLiteral(":/icons/mivora-%1.png").arg(size), QSize(size, size));
     QGuiApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("app.mivora.Mivora"), fallback));
     QQuickStyle::setStyle(QStringLiteral("Basic"));
-    for (QDirIterator it(QStringLiteral(":/fonts")); it.hasNext();)
-        QFontDatabase::addApplicationFont(it.next());
+    for (QDirIterator it(QStringLiteral(":/fonts")); it.hasNext();) {
+        // Stored uncompressed: used in place, without a copy of each font on the heap.
+        const QResource font(it.next());
+        if (font.compressionAlgorithm() == QResource::NoCompression)
+            QFontDatabase::addApplicationFontFromData(QByteArray::fromRawData(
+                reinterpret_cast<const char *>(font.data()), qsizetype(font.size())));
+        else
+            QFontDatabase::addApplicationFont(font.fileName());
+    }
     QGuiApplication::setFont(QFont(QStringLiteral("Inter")));
 
     const std::unique_ptr<AppServices> services = AppServices::start(args);
