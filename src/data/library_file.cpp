@@ -298,6 +298,37 @@ simdjson::dom::element parseValue(simdjson::dom::parser &parser, std::string_vie
     return e;
 }
 
+// A piece of work handed to the pool that the thread waiting for it does itself when no pool
+// thread has started it yet, so that a busy pool never stalls the waiter. Whoever claims it
+// first does it; a task outliving its run only finds it claimed.
+struct PoolRun {
+    std::atomic<bool> claimed = false;
+    QSemaphore done;
+
+    // On a pool thread.
+    template <typename Work> void runOnPool(Work work)
+    {
+        if (!claimed.exchange(true)) {
+            work();
+            done.release();
+        }
+    }
+    // On the waiting thread: the work is done when this returns.
+    template <typename Work> void take(Work work)
+    {
+        if (!claimed.exchange(true))
+            work();
+        else
+            done.acquire();
+    }
+    // On the waiting thread, giving up: a pool thread at work on it finishes first.
+    void abandon()
+    {
+        if (claimed.exchange(true))
+            done.acquire();
+    }
+};
+
 // Items are parsed in runs on the pool, each run with a parser of its own, and taken in
 // order: parsing and compressing descriptions would otherwise hold one thread for most of a
 // load. Runs no pool thread has started yet are parsed by the reader itself.
@@ -330,14 +361,12 @@ private:
     std::vector<std::unique_ptr<TextPool>> _free;
 };
 
-struct ParseRun {
+struct ParseRun : PoolRun {
     std::shared_ptr<TextPools> pools;
     std::vector<std::string_view> raw;
     std::vector<std::unique_ptr<Video>> videos;
     // The first fault; the items before it are in `videos`.
     std::exception_ptr error;
-    std::atomic<bool> claimed = false;
-    QSemaphore done;
 };
 
 void parseRecords(ParseRun &run)
@@ -376,10 +405,8 @@ public:
     // On a throw, the runs in flight finish before the file's bytes may go.
     ~VideoReader()
     {
-        for (const auto &run : _ahead) {
-            if (run->claimed.exchange(true))
-                run->done.acquire();
-        }
+        for (const auto &run : _ahead)
+            run->abandon();
     }
 
     void add(std::string_view raw)
@@ -412,12 +439,7 @@ private:
             takeFront();
         std::shared_ptr<ParseRun> run = std::move(_filling);
         _filling.reset();
-        _pool->start([run] {
-            if (!run->claimed.exchange(true)) {
-                parseRecords(*run);
-                run->done.release();
-            }
-        });
+        _pool->start([run] { run->runOnPool([&] { parseRecords(*run); }); });
         _ahead.push_back(std::move(run));
     }
 
@@ -425,10 +447,7 @@ private:
     {
         std::shared_ptr<ParseRun> run = std::move(_ahead.front());
         _ahead.pop_front();
-        if (!run->claimed.exchange(true))
-            parseRecords(*run);
-        else
-            run->done.acquire();
+        run->take([&] { parseRecords(*run); });
         for (auto &v : run->videos)
             _out.videos.push_back(std::move(v));
         if (run->error)
@@ -480,9 +499,9 @@ void decodeInto(LibraryFile::Decoded &out, const char *data, size_t size,
             const std::string_view rawKey = scan.string();
             std::string_view key = rawKey.substr(1, rawKey.size() - 2);
             if (key.find('\\') != std::string_view::npos)
+                // Copied out (below) before the next parse.
                 if (parseValue(parser, rawKey).get_string().get(key) != simdjson::SUCCESS)
-                    throw DecodeError(
-                        "a member name is not a text"); // copied out before the next parse
+                    throw DecodeError("a member name is not a text");
             const std::string name(key);
             scan.expect(':');
             // A repeated member: the first one counts.
@@ -579,12 +598,10 @@ namespace {
 // enough that the few in flight hold little memory.
 constexpr size_t encodeRun = 256;
 
-struct EncodeRun {
+struct EncodeRun : PoolRun {
     size_t from = 0;
     size_t to = 0;
     std::unique_ptr<JsonWriter> out;
-    std::atomic<bool> claimed = false;
-    QSemaphore done;
 };
 
 void encodeRecords(const std::vector<const Video *> &videos, EncodeRun &run)
@@ -616,8 +633,7 @@ bool encodeTo(const std::vector<const Folder *> &folders, const std::vector<cons
     if (!w.drain(put))
         return false;
 
-    // Runs no pool thread has started yet are encoded here, so a busy pool never stalls
-    // the save. A task outliving its run only sees it claimed.
+    // Runs no pool thread has started yet are encoded here (PoolRun).
     QThreadPool *pool = QThreadPool::globalInstance();
     const size_t inFlight = size_t(std::clamp(2 * pool->maxThreadCount(), 2, 32));
     std::deque<std::shared_ptr<EncodeRun>> ahead;
@@ -635,12 +651,7 @@ bool encodeTo(const std::vector<const Folder *> &folders, const std::vector<cons
             spare.pop_back();
         }
         run->out->resumeArray(run->from == 0);
-        pool->start([run, &videos] {
-            if (!run->claimed.exchange(true)) {
-                encodeRecords(videos, *run);
-                run->done.release();
-            }
-        });
+        pool->start([run, &videos] { run->runOnPool([&] { encodeRecords(videos, *run); }); });
         ahead.push_back(std::move(run));
     };
     bool ok = true;
@@ -649,18 +660,13 @@ bool encodeTo(const std::vector<const Folder *> &folders, const std::vector<cons
             startRun();
         std::shared_ptr<EncodeRun> run = std::move(ahead.front());
         ahead.pop_front();
-        if (!run->claimed.exchange(true))
-            encodeRecords(videos, *run);
-        else
-            run->done.acquire();
+        run->take([&] { encodeRecords(videos, *run); });
         ok = run->out->drain(put);
         spare.push_back(std::move(run->out));
     }
     // On a failed write, the runs still in flight finish before the records may go.
-    for (const auto &run : ahead) {
-        if (run->claimed.exchange(true))
-            run->done.acquire();
-    }
+    for (const auto &run : ahead)
+        run->abandon();
     if (!ok)
         return false;
     w.endArray();
