@@ -379,11 +379,7 @@ void MasonryModel::setViewportTop(qreal top)
     if (top == _viewportTop)
         return;
     _viewportTop = top;
-    // A scroll needs its margins now.
-    _tight = false;
-    _margins.stop();
-    refresh();
-    Q_EMIT viewportChanged();
+    viewportMoved();
 }
 
 void MasonryModel::setViewportHeight(qreal height)
@@ -391,6 +387,11 @@ void MasonryModel::setViewportHeight(qreal height)
     if (height == _viewportHeight)
         return;
     _viewportHeight = height;
+    viewportMoved();
+}
+
+void MasonryModel::viewportMoved()
+{
     // A scroll needs its margins now.
     _tight = false;
     _margins.stop();

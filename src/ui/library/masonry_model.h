@@ -135,6 +135,8 @@ private:
     // A change of the list: the margins may wait (marginDelay).
     void listChanged();
     void fillMargins();
+    // The viewport scrolled or changed its height.
+    void viewportMoved();
     // The rows near the viewport, from the layout.
     std::vector<Entry> windowRows();
     // At most `room` of `rows`, those in view first, still in source order.
